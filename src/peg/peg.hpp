@@ -1,0 +1,75 @@
+// A generic PEG engine: loads a grammar written as rule lines and runs it over UTF-8 text.
+//
+// Rule line notation (one rule per line, blank lines ignored):
+//   `name` (NUMBER, KIND) = EXPRESSION
+// KIND is one of: normal, atomic, silent, silent atomic. Rules named WHITESPACE and COMMENT,
+// when present, make up the implicit skip: WHITESPACE* (COMMENT WHITESPACE*)*.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vorn::peg {
+
+using RuleId = std::uint16_t;
+
+enum class RuleKind : std::uint8_t { normal, atomic, silent, silent_atomic };
+
+// One matched rule occurrence. A tree is stored flat in pre-order: a node's first child (if any)
+// sits right after it, and `next` is the index one past its last descendant (its next sibling).
+struct Node {
+  RuleId rule = 0;
+  std::uint32_t next = 0;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// The nodes of one successful parse. The top-level nodes are nodes[0], nodes[nodes[0].next], ...
+struct Tree {
+  std::vector<Node> nodes;
+};
+
+// The failure of a parse.
+struct Error {
+  std::uint64_t position = 0;
+  std::uint64_t line = 1;
+  std::uint64_t column = 1;
+  std::vector<RuleId> expected;    // ascending, no duplicates
+  std::vector<RuleId> unexpected;  // ascending, no duplicates
+  std::string source_line;         // the line shown in the standard text
+  bool too_deep = false;           // the parse hit the nesting bound
+};
+
+class Grammar {
+ public:
+  // Loads rule lines. Returns nullptr and describes the first problem in `problem` when the text is
+  // not a valid grammar (unknown rule, bad number order, malformed expression).
+  static std::unique_ptr<Grammar> load(std::string_view rule_lines, std::string& problem);
+
+  ~Grammar();
+  Grammar(const Grammar&) = delete;
+  Grammar& operator=(const Grammar&) = delete;
+
+  std::size_t rule_count() const;
+  std::string_view rule_name(RuleId rule) const;
+  RuleKind rule_kind(RuleId rule) const;
+  std::optional<RuleId> find_rule(std::string_view name) const;
+
+  // Runs `entry` once at offset 0 over `text`. Thread-safe: each call has its own state.
+  std::variant<Tree, Error> parse(RuleId entry, std::string_view text) const;
+
+ private:
+  Grammar();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The standard six-line text of a parse error, naming rules through `grammar`.
+std::string format_error(const Error& error, const Grammar& grammar);
+
+}  // namespace vorn::peg
