@@ -1,2 +1,3 @@
-// The server is not wired up yet; the binary exists so the build and the editor command are stable.
-int main() { return 0; }
+#include "server/backend.hpp"
+
+int main() { return vorn::run_main(); }

@@ -10,6 +10,10 @@
 
 #include "peg/peg.hpp"
 
+// <signal.h> defines si_value as a macro, which would rewrite the rule of that name.
+#include <csignal>
+#undef si_value
+
 namespace vorn {
 
 // The grammar's rules in grammar order; each value's text is its rule name.
@@ -417,5 +421,8 @@ class GrammarParser {
 };
 
 std::string format_syntax_error(const SyntaxError& error);
+
+// The loaded vorn grammar on the generic engine (loaded once, on first use; thread-safe).
+const peg::Grammar& vorn_grammar();
 
 }  // namespace vorn

@@ -45,6 +45,17 @@ struct Error {
   bool too_deep = false;           // the parse hit the nesting bound
 };
 
+// The nesting bound: rule calls nested deeper than this end the parse with `too_deep`. It keeps
+// the deepest parse well inside a 1 MB stack, also under the sanitizers.
+inline constexpr std::uint32_t kDefaultMaxDepth = 500;
+
+struct ParseOptions {
+  std::uint32_t max_depth = kDefaultMaxDepth;
+  // Answers rule calls from the static first-byte analysis where it applies. Switching it off
+  // gives the same results more slowly (tests compare the two).
+  bool first_sets = true;
+};
+
 class Grammar {
  public:
   // Loads rule lines. Returns nullptr and describes the first problem in `problem` when the text is
@@ -62,12 +73,27 @@ class Grammar {
 
   // Runs `entry` once at offset 0 over `text`. Thread-safe: each call has its own state.
   std::variant<Tree, Error> parse(RuleId entry, std::string_view text) const;
+  std::variant<Tree, Error> parse(RuleId entry, std::string_view text,
+                                  const ParseOptions& options) const;
+
+  struct Impl;
 
  private:
   Grammar();
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Line and column (both from 1) of a byte offset: a line feed, or a carriage return directly
+// followed by one, ends a line; every other character, whatever its bytes, is one column.
+struct Position {
+  std::uint64_t line = 1;
+  std::uint64_t column = 1;
+};
+Position locate(std::string_view text, std::uint64_t position);
+
+// The line holding `position` as the error text shows it: line ends visualised as "␍"/"␊" when
+// the character at the position is one, removed otherwise.
+std::string shown_line(std::string_view text, std::uint64_t position);
 
 // The standard six-line text of a parse error, naming rules through `grammar`.
 std::string format_error(const Error& error, const Grammar& grammar);

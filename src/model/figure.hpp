@@ -1,0 +1,191 @@
+// Lowered figures: the drawing primitives a module places beside its circuit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// Lock level of a placed element; its values are defined with the instance records.
+enum class LockLevel : std::uint8_t;
+
+// A point of a figure: absolute, or an offset from a pin of an instance whose position is not known
+// here.
+struct FigurePoint {
+  struct Absolute {
+    double x = 0;
+    double y = 0;
+    bool operator==(const Absolute&) const = default;
+  };
+  struct PinAnchor {
+    std::string instance;
+    std::string pin;
+    double dx = 0;
+    double dy = 0;
+    bool operator==(const PinAnchor&) const = default;
+  };
+
+  std::variant<Absolute, PinAnchor> value;
+
+  bool operator==(const FigurePoint&) const = default;
+};
+
+enum class ParametricConnect : std::uint8_t { Line = 0, None = 1 };
+
+struct IrPatternOp {
+  struct Rotate {
+    FigurePoint center;  // always absolute
+    std::uint32_t count = 0;
+    double step_deg = 0;
+    bool operator==(const Rotate&) const = default;
+  };
+  struct Grid {
+    std::uint32_t count_x = 1;
+    std::uint32_t count_y = 1;
+    double dx = 1.0;
+    double dy = 1.0;
+    bool operator==(const Grid&) const = default;
+  };
+
+  std::variant<Rotate, Grid> value;
+
+  bool operator==(const IrPatternOp&) const = default;
+};
+
+struct IrMirrorAxis {
+  struct X {
+    bool operator==(const X&) const = default;
+  };
+  struct Y {
+    bool operator==(const Y&) const = default;
+  };
+  struct Line {
+    std::pair<double, double> p1;
+    std::pair<double, double> p2;
+    bool operator==(const Line&) const = default;
+  };
+
+  std::variant<X, Y, Line> value;
+
+  bool operator==(const IrMirrorAxis&) const = default;
+};
+
+// The primitive of a figure with its geometry; the variant index is the kind's tag.
+struct FigureKind {
+  struct Line {
+    FigurePoint from;
+    FigurePoint to;
+    bool operator==(const Line&) const = default;
+  };
+  struct Rect {
+    FigurePoint place;
+    std::pair<double, double> size;  // width, height
+    bool operator==(const Rect&) const = default;
+  };
+  struct Circle {
+    FigurePoint center;
+    double radius = 0;
+    bool operator==(const Circle&) const = default;
+  };
+  struct Ellipse {
+    FigurePoint place;
+    std::pair<double, double> radii;  // x, y
+    bool operator==(const Ellipse&) const = default;
+  };
+  struct Arc {
+    FigurePoint center;
+    double radius = 0;
+    std::int32_t from_deg = 0;
+    std::int32_t sweep_deg = 0;
+    bool operator==(const Arc&) const = default;
+  };
+  struct Arrow {
+    FigurePoint from;
+    FigurePoint to;
+    bool operator==(const Arrow&) const = default;
+  };
+  struct Text {
+    FigurePoint place;
+    std::string text;
+    bool operator==(const Text&) const = default;
+  };
+  struct Triangle {
+    FigurePoint place;
+    std::pair<double, double> size;  // width, height
+    bool operator==(const Triangle&) const = default;
+  };
+  struct Polygon {
+    FigurePoint place;
+    std::vector<std::pair<double, double>> points;
+    bool operator==(const Polygon&) const = default;
+  };
+  struct Polyline {
+    FigurePoint from;
+    std::vector<std::pair<double, double>> points;
+    bool operator==(const Polyline&) const = default;
+  };
+  // The expressions are kept as written; nothing evaluates them.
+  struct Parametric {
+    std::string x_expr;
+    std::string y_expr;
+    double t_start = 0;
+    double t_end = 0;
+    double t_step = 0;
+    ParametricConnect connect = ParametricConnect::Line;
+    bool operator==(const Parametric&) const = default;
+  };
+  struct Pattern {
+    std::string source;  // id of the figure repeated
+    IrPatternOp op;
+    bool operator==(const Pattern&) const = default;
+  };
+  struct Mirror {
+    std::string source;  // id of the figure mirrored
+    IrMirrorAxis axis;
+    bool operator==(const Mirror&) const = default;
+  };
+
+  std::variant<Line, Rect, Circle, Ellipse, Arc, Arrow, Text, Triangle, Polygon, Polyline, Parametric,
+               Pattern, Mirror>
+      value;
+
+  bool operator==(const FigureKind&) const = default;
+};
+
+struct FigureStyle {
+  std::optional<std::string> stroke_color;
+  std::optional<double> stroke_width;
+  std::optional<std::string> fill;
+  std::optional<std::string> stroke_dash;
+  std::optional<std::string> stroke_cap;
+  std::optional<std::string> stroke_join;
+  std::optional<double> font_size;
+  std::optional<std::string> font_weight;
+  std::optional<std::string> font_style;
+  std::optional<double> border_radius;
+
+  bool operator==(const FigureStyle&) const = default;
+};
+
+struct IrFigure {
+  std::string id;
+  FigureKind kind;
+  std::int32_t z = 0;
+  bool visible = true;
+  LockLevel lock = static_cast<LockLevel>(5);  // absent
+  std::optional<std::int32_t> rot;
+  bool interactive = true;
+  std::optional<std::pair<double, double>> place;
+  std::optional<FigureStyle> style;
+  Span span;
+
+  bool operator==(const IrFigure&) const = default;
+};
+
+}  // namespace vorn

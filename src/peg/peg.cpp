@@ -1,0 +1,1055 @@
+// Loader and interpreter of rule-line grammars.
+//
+// Rule lines compile into a flat vector of ops (children referenced by index). The matcher walks
+// them recursively; repetitions are loops, so only nesting through rule calls deepens the stack,
+// and that is bounded by `kMaxDepth`.
+//
+// Speed comes mostly from a static "first byte" analysis: for every rule it computes the set of
+// lookahead bytes (plus end of text) at which its body could do anything other than fail without
+// consuming. At any other byte the call is answered without running the body, applying exactly the
+// attempt records that running it would have left (see `analyse_rule`).
+#include "peg/peg.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace vorn::peg {
+namespace {
+
+constexpr unsigned kEnd = 256;  // lookahead symbol for the end of the text
+
+// A set over the 256 byte values and kEnd.
+struct ByteSet {
+  std::array<std::uint64_t, 5> w{};
+  bool test(unsigned c) const { return (w[c >> 6] >> (c & 63)) & 1U; }
+  void set(unsigned c) { w[c >> 6] |= std::uint64_t{1} << (c & 63); }
+  void set_range(unsigned lo, unsigned hi) {
+    for (unsigned c = lo; c <= hi; ++c) set(c);
+  }
+  void add(const ByteSet& o) {
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] |= o.w[i];
+  }
+  static ByteSet all() {
+    ByteSet s;
+    s.set_range(0, kEnd);
+    return s;
+  }
+};
+
+// Length of the character starting at `p` (at most `n` bytes remain): a valid lead byte takes the
+// continuation bytes that actually follow, up to its length; an invalid byte is one character.
+inline std::size_t char_length(const unsigned char* p, std::size_t n) {
+  unsigned b = p[0];
+  std::size_t want = b < 0x80 ? 1 : b < 0xC2 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 1;
+  std::size_t len = 1;
+  while (len < want && len < n && (p[len] & 0xC0) == 0x80) ++len;
+  return len;
+}
+
+// The scalar value of a character of `len` bytes; malformed characters decode to a value outside
+// Unicode, which no range contains.
+inline std::uint32_t decode(const unsigned char* p, std::size_t len) {
+  constexpr std::uint32_t bad = 0x110000;
+  unsigned b = p[0];
+  if (b < 0x80) return b;
+  if (len == 1) return bad;
+  if (b < 0xE0) return len == 2 ? ((b & 0x1F) << 6) | (p[1] & 0x3F) : bad;
+  if (b < 0xF0) {
+    if (len != 3) return bad;
+    std::uint32_t v = ((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    return (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF)) ? bad : v;
+  }
+  if (len != 4) return bad;
+  std::uint32_t v = ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+  return (v < 0x10000 || v > 0x10FFFF) ? bad : v;
+}
+
+enum class Op : std::uint8_t {
+  literal,  // a = offset into literal pool, b = length
+  set,      // a = char set index
+  any,
+  start,
+  call,     // a = rule
+  seq,      // a = first index into kids, b = count
+  choice,   // a = first index into kids, b = count
+  opt,      // a = child
+  star,     // a = child
+  plus,     // a = child
+  repeat,   // a = child, b = count
+  not_,     // a = child
+  and_,     // a = child
+};
+
+struct OpNode {
+  Op op;
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+};
+
+struct CharSet {
+  std::array<std::uint64_t, 2> ascii{};
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // non-ASCII parts
+  void add(std::uint32_t lo, std::uint32_t hi) {
+    for (std::uint32_t c = lo; c <= hi && c < 0x80; ++c) ascii[c >> 6] |= std::uint64_t{1} << (c & 63);
+    if (hi >= 0x80) ranges.emplace_back(std::max<std::uint32_t>(lo, 0x80), hi);
+  }
+  bool ascii_only() const { return ranges.empty(); }
+  bool has_ascii(unsigned c) const { return (ascii[c >> 6] >> (c & 63)) & 1U; }
+  bool contains(std::uint32_t c) const {
+    if (c < 0x80) return has_ascii(c);
+    for (auto [lo, hi] : ranges)
+      if (c >= lo && c <= hi) return true;
+    return false;
+  }
+};
+
+enum class Lookahead : std::uint8_t { none, positive, negative };
+
+// What a rule call does at a lookahead byte outside `first`: fails (or, for some silent rules,
+// succeeds) without consuming, leaving `entries` as attempt records in non-atomic mode outside
+// negative lookahead, and nothing otherwise.
+struct StaticOutcome {
+  bool known = false;
+  bool ok = false;
+  std::vector<RuleId> entries;
+};
+
+struct RuleInfo {
+  std::string name;
+  RuleKind kind = RuleKind::normal;
+  std::uint32_t body = 0;
+  ByteSet first = ByteSet::all();
+  bool static_ok = false;
+  std::vector<RuleId> static_entries;
+  bool silent() const { return kind == RuleKind::silent || kind == RuleKind::silent_atomic; }
+  bool atomic() const { return kind == RuleKind::atomic || kind == RuleKind::silent_atomic; }
+};
+
+struct TooDeep {
+  std::uint64_t position;
+};
+
+}  // namespace
+
+struct Grammar::Impl {
+  std::vector<RuleInfo> rules;
+  std::vector<OpNode> ops;
+  std::vector<std::uint32_t> kids;
+  std::string literals;
+  std::vector<CharSet> sets;
+  int whitespace = -1;
+  int comment = -1;
+  ByteSet skip_first = ByteSet::all();  // bytes at which the implicit skip may consume something
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+class LineParser {
+ public:
+  LineParser(std::string_view text, Grammar::Impl& g, const std::vector<std::string>& names,
+             std::string& problem)
+      : s_(text), g_(g), names_(names), problem_(problem) {}
+
+  bool expression(std::uint32_t& out) {
+    if (!choice(out)) return false;
+    ws();
+    if (i_ != s_.size()) return fail("unexpected text");
+    return true;
+  }
+
+ private:
+  bool fail(const std::string& what) {
+    if (problem_.empty()) problem_ = what + " at column " + std::to_string(i_ + 1);
+    return false;
+  }
+  void ws() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+  }
+  bool peek(char c) {
+    ws();
+    return i_ < s_.size() && s_[i_] == c;
+  }
+  std::uint32_t push(Op op, std::uint32_t a = 0, std::uint32_t b = 0) {
+    g_.ops.push_back({op, a, b});
+    return static_cast<std::uint32_t>(g_.ops.size() - 1);
+  }
+  std::uint32_t group(Op op, const std::vector<std::uint32_t>& items) {
+    auto first = static_cast<std::uint32_t>(g_.kids.size());
+    g_.kids.insert(g_.kids.end(), items.begin(), items.end());
+    return push(op, first, static_cast<std::uint32_t>(items.size()));
+  }
+
+  bool choice(std::uint32_t& out) {
+    std::vector<std::uint32_t> alts;
+    std::uint32_t one;
+    if (!sequence(one)) return false;
+    alts.push_back(one);
+    while (peek('|')) {
+      ++i_;
+      if (!sequence(one)) return false;
+      alts.push_back(one);
+    }
+    out = alts.size() == 1 ? alts[0] : group(Op::choice, alts);
+    return true;
+  }
+
+  bool starts_item() {
+    ws();
+    if (i_ >= s_.size()) return false;
+    char c = s_[i_];
+    return c != '|' && c != ')';
+  }
+
+  bool sequence(std::uint32_t& out) {
+    std::vector<std::uint32_t> items;
+    while (starts_item()) {
+      std::uint32_t one;
+      if (!prefixed(one)) return false;
+      items.push_back(one);
+    }
+    if (items.empty()) return fail("empty expression");
+    out = items.size() == 1 ? items[0] : group(Op::seq, items);
+    return true;
+  }
+
+  bool prefixed(std::uint32_t& out) {
+    ws();
+    if (i_ < s_.size() && (s_[i_] == '!' || s_[i_] == '&')) {
+      Op op = s_[i_] == '!' ? Op::not_ : Op::and_;
+      ++i_;
+      std::uint32_t inner;
+      if (!prefixed(inner)) return false;
+      out = push(op, inner);
+      return true;
+    }
+    return postfixed(out);
+  }
+
+  bool postfixed(std::uint32_t& out) {
+    if (!primary(out)) return false;
+    for (;;) {
+      if (i_ >= s_.size()) return true;  // postfix operators follow their operand directly
+      char c = s_[i_];
+      if (c == '?') {
+        ++i_;
+        out = push(Op::opt, out);
+      } else if (c == '*') {
+        ++i_;
+        out = push(Op::star, out);
+      } else if (c == '+') {
+        ++i_;
+        out = push(Op::plus, out);
+      } else if (c == '{') {
+        ++i_;
+        std::uint32_t n = 0;
+        std::size_t digits = 0;
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9' && digits < 6) {
+          n = n * 10 + static_cast<std::uint32_t>(s_[i_] - '0');
+          ++i_;
+          ++digits;
+        }
+        if (digits == 0 || i_ >= s_.size() || s_[i_] != '}') return fail("bad repetition count");
+        ++i_;
+        out = push(Op::repeat, out, n);
+      } else {
+        return true;
+      }
+    }
+  }
+
+  bool word(std::string_view w) {
+    if (s_.substr(i_, w.size()) != w) return false;
+    std::size_t j = i_ + w.size();
+    if (j < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[j])) || s_[j] == '_'))
+      return false;
+    i_ = j;
+    return true;
+  }
+
+  std::uint32_t set_op(std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> ranges) {
+    CharSet cs;
+    for (auto [lo, hi] : ranges) cs.add(lo, hi);
+    g_.sets.push_back(std::move(cs));
+    return push(Op::set, static_cast<std::uint32_t>(g_.sets.size() - 1));
+  }
+
+  std::uint32_t literal_op(std::string_view text) {
+    auto off = static_cast<std::uint32_t>(g_.literals.size());
+    g_.literals.append(text);
+    return push(Op::literal, off, static_cast<std::uint32_t>(text.size()));
+  }
+
+  // One character in single quotes, as its scalar value.
+  bool quoted_char(std::uint32_t& value) {
+    if (i_ >= s_.size() || s_[i_] != '\'') return fail("expected a quoted character");
+    ++i_;
+    if (i_ >= s_.size()) return fail("unterminated character");
+    auto* p = reinterpret_cast<const unsigned char*>(s_.data() + i_);
+    std::size_t len = char_length(p, s_.size() - i_);
+    value = decode(p, len);
+    if (value > 0x10FFFF) return fail("invalid character");
+    i_ += len;
+    if (i_ >= s_.size() || s_[i_] != '\'') return fail("expected a closing quote");
+    ++i_;
+    return true;
+  }
+
+  bool primary(std::uint32_t& out) {
+    ws();
+    if (i_ >= s_.size()) return fail("expected an expression");
+    char c = s_[i_];
+    if (c == '(') {
+      ++i_;
+      if (!choice(out)) return false;
+      if (!peek(')')) return fail("expected ')'");
+      ++i_;
+      return true;
+    }
+    if (c == '"') {
+      std::size_t close = s_.find('"', i_ + 1);
+      if (close == std::string_view::npos) return fail("unterminated literal");
+      out = literal_op(s_.substr(i_ + 1, close - i_ - 1));
+      i_ = close + 1;
+      return true;
+    }
+    if (c == '`') {
+      std::size_t close = s_.find('`', i_ + 1);
+      if (close == std::string_view::npos) return fail("unterminated rule name");
+      std::string_view name = s_.substr(i_ + 1, close - i_ - 1);
+      auto it = std::find(names_.begin(), names_.end(), name);
+      if (it == names_.end()) return fail("unknown rule `" + std::string(name) + "`");
+      out = push(Op::call, static_cast<std::uint32_t>(it - names_.begin()));
+      i_ = close + 1;
+      return true;
+    }
+    if (c == '\'') {
+      std::uint32_t lo, hi;
+      if (!quoted_char(lo)) return false;
+      if (s_.substr(i_, 2) != "..") return fail("expected '..'");
+      i_ += 2;
+      if (!quoted_char(hi)) return false;
+      if (hi < lo) return fail("empty range");
+      out = set_op({{lo, hi}});
+      return true;
+    }
+    if (word("START")) return out = push(Op::start), true;
+    if (word("ANY")) return out = push(Op::any), true;
+    if (word("QUOTE")) return out = literal_op("\""), true;
+    if (word("CR")) return out = literal_op("\r"), true;
+    if (word("LF")) return out = literal_op("\n"), true;
+    if (word("TAB")) return out = literal_op("\t"), true;
+    if (word("DIGIT")) return out = set_op({{'0', '9'}}), true;
+    if (word("ALPHA")) return out = set_op({{'a', 'z'}, {'A', 'Z'}}), true;
+    if (word("ALNUM")) return out = set_op({{'a', 'z'}, {'A', 'Z'}, {'0', '9'}}), true;
+    if (word("HEXDIGIT")) return out = set_op({{'0', '9'}, {'a', 'f'}, {'A', 'F'}}), true;
+    return fail("unexpected character");
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+  Grammar::Impl& g_;
+  const std::vector<std::string>& names_;
+  std::string& problem_;
+};
+
+// Header of one rule line: `name` (N, kind) = rest
+bool parse_header(std::string_view line, std::string& name, std::size_t& number, RuleKind& kind,
+                  std::string_view& rest) {
+  std::size_t i = 0;
+  auto ws = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  };
+  ws();
+  if (i >= line.size() || line[i] != '`') return false;
+  std::size_t close = line.find('`', i + 1);
+  if (close == std::string_view::npos || close == i + 1) return false;
+  name = std::string(line.substr(i + 1, close - i - 1));
+  i = close + 1;
+  ws();
+  if (i >= line.size() || line[i] != '(') return false;
+  ++i;
+  ws();
+  std::size_t digits = 0;
+  number = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 6) {
+    number = number * 10 + static_cast<std::size_t>(line[i] - '0');
+    ++i;
+    ++digits;
+  }
+  if (digits == 0) return false;
+  ws();
+  if (i >= line.size() || line[i] != ',') return false;
+  ++i;
+  std::size_t paren = line.find(')', i);
+  if (paren == std::string_view::npos) return false;
+  std::string_view k = line.substr(i, paren - i);
+  while (!k.empty() && (k.front() == ' ' || k.front() == '\t')) k.remove_prefix(1);
+  while (!k.empty() && (k.back() == ' ' || k.back() == '\t')) k.remove_suffix(1);
+  if (k == "normal") kind = RuleKind::normal;
+  else if (k == "atomic") kind = RuleKind::atomic;
+  else if (k == "silent") kind = RuleKind::silent;
+  else if (k == "silent atomic") kind = RuleKind::silent_atomic;
+  else return false;
+  i = paren + 1;
+  ws();
+  if (i >= line.size() || line[i] != '=') return false;
+  rest = line.substr(i + 1);
+  return true;
+}
+
+// Replaces a choice whose alternatives are all single-character tests by one character set.
+void merge_char_choices(Grammar::Impl& g) {
+  for (auto& op : g.ops) {
+    if (op.op != Op::choice) continue;
+    CharSet merged;
+    bool ok = true;
+    for (std::uint32_t k = 0; k < op.b && ok; ++k) {
+      const OpNode& alt = g.ops[g.kids[op.a + k]];
+      if (alt.op == Op::set) {
+        const CharSet& cs = g.sets[alt.a];
+        for (int w = 0; w < 2; ++w) merged.ascii[w] |= cs.ascii[w];
+        merged.ranges.insert(merged.ranges.end(), cs.ranges.begin(), cs.ranges.end());
+      } else if (alt.op == Op::literal && alt.b == 1 &&
+                 static_cast<unsigned char>(g.literals[alt.a]) < 0x80) {
+        merged.add(static_cast<unsigned char>(g.literals[alt.a]),
+                   static_cast<unsigned char>(g.literals[alt.a]));
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok) continue;
+    g.sets.push_back(std::move(merged));
+    op = {Op::set, static_cast<std::uint32_t>(g.sets.size() - 1), 0};
+  }
+}
+
+// The static first-byte analysis. For an op `e` and lookahead c outside first(e), running e
+// fails, or succeeds without consuming, in a way that does not depend on c, and the attempt
+// records it leaves (in non-atomic mode outside negative lookahead) are `entries`. When that cannot
+// be shown the first set is everything.
+struct Analysis {
+  ByteSet first;
+  bool ok = false;
+  std::vector<RuleId> entries;
+};
+
+class Analyser {
+ public:
+  explicit Analyser(Grammar::Impl& g) : g_(g), state_(g.rules.size(), 0) {}
+
+  void run() {
+    // The implicit skip: at a byte outside the first sets of WHITESPACE and COMMENT it consumes
+    // nothing and records nothing, provided both fail there statically without records (silent
+    // rules). The skip rules are analysed with the conservative "skip may start anywhere" first.
+    ByteSet skip;
+    for (int r : {g_.whitespace, g_.comment}) {
+      if (r < 0) continue;
+      analyse_rule(static_cast<RuleId>(r));
+      const RuleInfo& ri = g_.rules[static_cast<std::size_t>(r)];
+      if (ri.static_ok || !ri.static_entries.empty()) skip = ByteSet::all();
+      skip.add(ri.first);
+    }
+    skip_ = skip;
+    g_.skip_first = skip;
+    for (std::size_t r = 0; r < g_.rules.size(); ++r) analyse_rule(static_cast<RuleId>(r));
+  }
+
+ private:
+  void analyse_rule(RuleId r) {
+    if (state_[r] == 2) return;
+    RuleInfo& ri = g_.rules[r];
+    if (state_[r] == 1) {  // left recursion through a non-consuming path: give up on this rule
+      ri.first = ByteSet::all();
+      return;
+    }
+    state_[r] = 1;
+    ri.first = ByteSet::all();  // seen by any recursive reference while we work
+    Analysis body = analyse(ri.body);
+    ByteSet first = body.first;
+    bool ok = body.ok;
+    std::vector<RuleId> entries;
+    if (!ri.silent()) {
+      // A normal rule that can succeed without consuming would make a node: always run it.
+      if (ok) first = ByteSet::all();
+      entries.push_back(body.entries.size() == 1 ? body.entries[0] : r);
+    } else {
+      entries = std::move(body.entries);
+    }
+    ri.first = first;
+    ri.static_ok = ok;
+    ri.static_entries = std::move(entries);
+    state_[r] = 2;
+  }
+
+  Analysis analyse(std::uint32_t index) {
+    const OpNode& op = g_.ops[index];
+    Analysis out;
+    switch (op.op) {
+      case Op::literal:
+        if (op.b == 0) {
+          out.ok = true;
+        } else {
+          out.first.set(static_cast<unsigned char>(g_.literals[op.a]));
+        }
+        return out;
+      case Op::set: {
+        const CharSet& cs = g_.sets[op.a];
+        for (unsigned c = 0; c < 0x80; ++c)
+          if (cs.has_ascii(c)) out.first.set(c);
+        if (!cs.ascii_only()) out.first.set_range(0x80, 0xFF);
+        return out;
+      }
+      case Op::any:
+        out.first.set_range(0, 0xFF);
+        return out;
+      case Op::start:
+        out.first = ByteSet::all();
+        return out;
+      case Op::call: {
+        analyse_rule(static_cast<RuleId>(op.a));
+        const RuleInfo& ri = g_.rules[op.a];
+        out.first = ri.first;
+        out.ok = ri.static_ok;
+        out.entries = ri.static_entries;
+        return out;
+      }
+      case Op::seq:
+        for (std::uint32_t k = 0; k < op.b; ++k) {
+          Analysis item = analyse(g_.kids[op.a + k]);
+          out.first.add(item.first);
+          out.entries.insert(out.entries.end(), item.entries.begin(), item.entries.end());
+          if (!item.ok) return out;
+          if (k + 1 < op.b) out.first.add(skip_);
+        }
+        out.ok = true;
+        return out;
+      case Op::choice:
+        for (std::uint32_t k = 0; k < op.b; ++k) {
+          Analysis alt = analyse(g_.kids[op.a + k]);
+          out.first.add(alt.first);
+          out.entries.insert(out.entries.end(), alt.entries.begin(), alt.entries.end());
+          if (alt.ok) {
+            out.ok = true;
+            return out;
+          }
+        }
+        return out;
+      case Op::opt:
+      case Op::star: {
+        out = analyse(op.a);
+        out.ok = true;
+        return out;
+      }
+      case Op::plus:
+        return analyse(op.a);
+      case Op::repeat:
+        if (op.b == 0) {
+          out.ok = true;
+          return out;
+        }
+        return analyse(op.a);
+      case Op::not_:
+      case Op::and_: {
+        Analysis inner = analyse(op.a);
+        out.first = inner.first;
+        // Records made inside a lookahead depend on its mode; only the record-free case is static.
+        if (!inner.entries.empty()) out.first = ByteSet::all();
+        out.ok = op.op == Op::not_ ? !inner.ok : inner.ok;
+        return out;
+      }
+    }
+    return out;
+  }
+
+  Grammar::Impl& g_;
+  std::vector<std::uint8_t> state_;
+  ByteSet skip_ = ByteSet::all();
+};
+
+}  // namespace
+
+Grammar::Grammar() : impl_(std::make_unique<Impl>()) {}
+Grammar::~Grammar() = default;
+
+std::unique_ptr<Grammar> Grammar::load(std::string_view rule_lines, std::string& problem) {
+  problem.clear();
+  std::unique_ptr<Grammar> grammar(new Grammar());
+  Impl& g = *grammar->impl_;
+
+  struct Pending {
+    std::size_t line_no;
+    std::string_view expr;
+  };
+  std::vector<Pending> pending;
+  std::vector<std::string> names;
+  std::size_t line_no = 0;
+  std::size_t at = 0;
+  while (at <= rule_lines.size()) {
+    std::size_t nl = rule_lines.find('\n', at);
+    if (nl == std::string_view::npos) nl = rule_lines.size();
+    std::string_view line = rule_lines.substr(at, nl - at);
+    at = nl + 1;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    std::string name;
+    std::size_t number = 0;
+    RuleKind kind = RuleKind::normal;
+    std::string_view rest;
+    if (!parse_header(line, name, number, kind, rest)) {
+      problem = "line " + std::to_string(line_no) + ": malformed rule header";
+      return nullptr;
+    }
+    if (number != names.size()) {
+      problem = "line " + std::to_string(line_no) + ": rule `" + name + "` has number " +
+                std::to_string(number) + ", expected " + std::to_string(names.size());
+      return nullptr;
+    }
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      problem = "line " + std::to_string(line_no) + ": rule `" + name + "` defined twice";
+      return nullptr;
+    }
+    if (names.size() >= 0xFFFF) {
+      problem = "too many rules";
+      return nullptr;
+    }
+    names.push_back(name);
+    RuleInfo info;
+    info.name = std::move(name);
+    info.kind = kind;
+    g.rules.push_back(std::move(info));
+    pending.push_back({line_no, rest});
+  }
+  if (names.empty()) {
+    problem = "no rules";
+    return nullptr;
+  }
+  for (std::size_t r = 0; r < pending.size(); ++r) {
+    std::string sub;
+    LineParser parser(pending[r].expr, g, names, sub);
+    std::uint32_t body = 0;
+    if (!parser.expression(body)) {
+      problem = "line " + std::to_string(pending[r].line_no) + ": rule `" + names[r] + "`: " + sub;
+      return nullptr;
+    }
+    g.rules[r].body = body;
+  }
+  for (std::size_t r = 0; r < names.size(); ++r) {
+    if (names[r] == "WHITESPACE") g.whitespace = static_cast<int>(r);
+    if (names[r] == "COMMENT") g.comment = static_cast<int>(r);
+  }
+  merge_char_choices(g);
+  Analyser(g).run();
+  return grammar;
+}
+
+std::size_t Grammar::rule_count() const { return impl_->rules.size(); }
+
+std::string_view Grammar::rule_name(RuleId rule) const {
+  return rule < impl_->rules.size() ? std::string_view(impl_->rules[rule].name) : std::string_view();
+}
+
+RuleKind Grammar::rule_kind(RuleId rule) const { return impl_->rules[rule].kind; }
+
+std::optional<RuleId> Grammar::find_rule(std::string_view name) const {
+  for (std::size_t r = 0; r < impl_->rules.size(); ++r)
+    if (impl_->rules[r].name == name) return static_cast<RuleId>(r);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Matching
+
+namespace {
+
+class Matcher {
+ public:
+  Matcher(const Grammar::Impl& g, std::string_view text, std::vector<Node>& nodes,
+          const ParseOptions& options)
+      : g_(g),
+        first_sets_(options.first_sets),
+        max_depth_(options.max_depth),
+        ops_(g.ops.data()),
+        kids_(g.kids.data()),
+        text_(reinterpret_cast<const unsigned char*>(text.data())),
+        len_(text.size()),
+        nodes_(nodes) {}
+
+  bool call(RuleId r) {
+    const RuleInfo& ri = g_.rules[r];
+    const std::size_t s = pos_;
+    if (first_sets_) {
+      unsigned c = s < len_ ? text_[s] : kEnd;
+      if (!ri.first.test(c)) {
+        if (!atomic_ && la_ != Lookahead::negative)
+          for (RuleId e : ri.static_entries) record_at(e, s);
+        return ri.static_ok;
+      }
+    }
+    if (++depth_ > max_depth_) throw TooDeep{s};
+    bool ok;
+    if (ri.silent()) {
+      bool saved = atomic_;
+      if (ri.atomic()) atomic_ = true;
+      ok = match(ri.body);
+      atomic_ = saved;
+    } else {
+      std::size_t lp = 0, ln = 0, c0 = 0;
+      if (s == attempt_pos_) {
+        lp = pos_list_.size();
+        ln = neg_list_.size();
+        c0 = lp + ln;
+      }
+      const bool make_node = la_ == Lookahead::none && !atomic_;
+      const auto index = static_cast<std::uint32_t>(nodes_.size());
+      if (make_node) nodes_.push_back({r, 0, s, 0});
+      bool saved = atomic_;
+      if (ri.atomic()) atomic_ = true;
+      ok = match(ri.body);
+      atomic_ = saved;
+      if (ok == (la_ == Lookahead::negative)) track(r, s, lp, ln, c0);
+      if (make_node) {
+        if (ok) {
+          Node& n = nodes_[index];
+          n.end = pos_;
+          n.next = static_cast<std::uint32_t>(nodes_.size());
+        } else {
+          nodes_.resize(index);
+        }
+      }
+    }
+    --depth_;
+    return ok;
+  }
+
+  std::size_t attempt_pos() const { return attempt_pos_; }
+  std::vector<RuleId>& pos_list() { return pos_list_; }
+  std::vector<RuleId>& neg_list() { return neg_list_; }
+
+ private:
+  // Steps 4 to 7 of recording a rule attempt that began at `s`.
+  void track(RuleId r, std::size_t s, std::size_t lp, std::size_t ln, std::size_t c0) {
+    if (atomic_) return;
+    std::size_t c1 = s == attempt_pos_ ? pos_list_.size() + neg_list_.size() : 0;
+    if (c1 > c0 && c1 - c0 == 1) return;
+    if (s == attempt_pos_) {
+      if (pos_list_.size() > lp) pos_list_.resize(lp);
+      if (neg_list_.size() > ln) neg_list_.resize(ln);
+    } else if (s > attempt_pos_) {
+      pos_list_.clear();
+      neg_list_.clear();
+      attempt_pos_ = s;
+    }
+    if (s == attempt_pos_) (la_ == Lookahead::negative ? neg_list_ : pos_list_).push_back(r);
+  }
+
+  // The net effect of a rule call that fails at `s` without consuming and leaves `e` standing.
+  void record_at(RuleId e, std::size_t s) {
+    if (s < attempt_pos_) return;
+    if (s > attempt_pos_) {
+      pos_list_.clear();
+      neg_list_.clear();
+      attempt_pos_ = s;
+    }
+    pos_list_.push_back(e);
+  }
+
+  void skip() {
+    if (first_sets_) {
+      unsigned c = pos_ < len_ ? text_[pos_] : kEnd;
+      if (!g_.skip_first.test(c)) return;
+    }
+    if (g_.whitespace >= 0)
+      while (repeat_step(static_cast<RuleId>(g_.whitespace))) {
+      }
+    if (g_.comment < 0) return;
+    for (;;) {
+      std::size_t save = pos_;
+      auto nsave = nodes_.size();
+      if (!call(static_cast<RuleId>(g_.comment))) break;
+      if (g_.whitespace >= 0)
+        while (repeat_step(static_cast<RuleId>(g_.whitespace))) {
+        }
+      if (pos_ == save) {  // a comment rule that consumes nothing would loop forever
+        nodes_.resize(nsave);
+        break;
+      }
+    }
+  }
+
+  // One repetition of a skip rule; false when it failed or consumed nothing.
+  bool repeat_step(RuleId r) {
+    std::size_t save = pos_;
+    if (!call(r)) return false;
+    return pos_ != save;
+  }
+
+  bool match(std::uint32_t index) {
+    const OpNode& op = ops_[index];
+    switch (op.op) {
+      case Op::literal: {
+        if (len_ - pos_ < op.b) return false;
+        if (std::memcmp(text_ + pos_, g_.literals.data() + op.a, op.b) != 0) return false;
+        pos_ += op.b;
+        return true;
+      }
+      case Op::set: {
+        if (pos_ >= len_) return false;
+        unsigned c = text_[pos_];
+        const CharSet& cs = g_.sets[op.a];
+        if (c < 0x80) {
+          if (!cs.has_ascii(c)) return false;
+          ++pos_;
+          return true;
+        }
+        if (cs.ascii_only()) return false;
+        std::size_t n = char_length(text_ + pos_, len_ - pos_);
+        if (!cs.contains(decode(text_ + pos_, n))) return false;
+        pos_ += n;
+        return true;
+      }
+      case Op::any:
+        if (pos_ >= len_) return false;
+        pos_ += text_[pos_] < 0x80 ? 1 : char_length(text_ + pos_, len_ - pos_);
+        return true;
+      case Op::start:
+        return pos_ == 0;
+      case Op::call:
+        return call(static_cast<RuleId>(op.a));
+      case Op::seq: {
+        const std::size_t save = pos_;
+        const std::size_t nsave = nodes_.size();
+        const std::uint32_t* k = kids_ + op.a;
+        for (std::uint32_t i = 0; i < op.b; ++i) {
+          if (i > 0 && !atomic_) skip();
+          if (!match(k[i])) {
+            pos_ = save;
+            nodes_.resize(nsave);
+            return false;
+          }
+        }
+        return true;
+      }
+      case Op::choice: {
+        const std::uint32_t* k = kids_ + op.a;
+        for (std::uint32_t i = 0; i < op.b; ++i)
+          if (match(k[i])) return true;
+        return false;
+      }
+      case Op::opt:
+        match(op.a);
+        return true;
+      case Op::star:
+        if (match(op.a)) more(op.a);
+        return true;
+      case Op::plus:
+        if (!match(op.a)) return false;
+        if (!atomic_) skip();
+        if (match(op.a)) more(op.a);
+        return true;
+      case Op::repeat: {
+        const std::size_t save = pos_;
+        const std::size_t nsave = nodes_.size();
+        for (std::uint32_t i = 0; i < op.b; ++i) {
+          if (i > 0 && !atomic_) skip();
+          if (!match(op.a)) {
+            pos_ = save;
+            nodes_.resize(nsave);
+            return false;
+          }
+        }
+        return true;
+      }
+      case Op::not_:
+      case Op::and_: {
+        const Lookahead saved = la_;
+        if (op.op == Op::not_)
+          la_ = saved == Lookahead::negative ? Lookahead::positive : Lookahead::negative;
+        else if (saved == Lookahead::none)
+          la_ = Lookahead::positive;
+        const std::size_t save = pos_;
+        bool ok = match(op.a);
+        pos_ = save;
+        la_ = saved;
+        return op.op == Op::not_ ? !ok : ok;
+      }
+    }
+    return false;
+  }
+
+  // The repetitions of x* after the first: each preceded by the skip, which is undone with a
+  // failed attempt. Stops when an attempt consumes nothing, which would otherwise never end.
+  void more(std::uint32_t child) {
+    for (;;) {
+      const std::size_t save = pos_;
+      const std::size_t nsave = nodes_.size();
+      if (!atomic_) skip();
+      if (!match(child) || pos_ == save) {
+        pos_ = save;
+        nodes_.resize(nsave);
+        return;
+      }
+    }
+  }
+
+  const Grammar::Impl& g_;
+  const bool first_sets_;
+  const std::uint32_t max_depth_;
+  const OpNode* ops_;
+  const std::uint32_t* kids_;
+  const unsigned char* text_;
+  std::size_t len_;
+  std::size_t pos_ = 0;
+  bool atomic_ = false;
+  Lookahead la_ = Lookahead::none;
+  std::vector<Node>& nodes_;
+  std::size_t attempt_pos_ = 0;
+  std::vector<RuleId> pos_list_;
+  std::vector<RuleId> neg_list_;
+  std::uint32_t depth_ = 0;
+};
+
+void sort_unique(std::vector<RuleId>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
+Position locate(std::string_view text, std::uint64_t position) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const std::size_t target = std::min<std::uint64_t>(position, n);
+  Position out;
+  std::size_t i = 0;
+  while (i < target) {
+    if (p[i] == '\n') {
+      ++out.line;
+      out.column = 1;
+      ++i;
+    } else if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
+      // The pair ends one line; a position between the two already counts as the next line.
+      ++out.line;
+      out.column = 1;
+      i += 2;
+    } else {
+      ++out.column;
+      i += char_length(p + i, n - i);
+    }
+  }
+  return out;
+}
+
+std::string shown_line(std::string_view text, std::uint64_t position) {
+  const std::size_t pos = std::min<std::uint64_t>(position, text.size());
+  std::size_t begin = pos == 0 ? std::string_view::npos : text.rfind('\n', pos - 1);
+  begin = begin == std::string_view::npos ? 0 : begin + 1;
+  std::size_t end = text.find('\n', pos);
+  end = end == std::string_view::npos ? text.size() : end + 1;
+  std::string_view line = text.substr(begin, end - begin);
+  const bool visualise = pos < text.size() && (text[pos] == '\n' || text[pos] == '\r');
+  std::string out;
+  out.reserve(line.size() + 8);
+  for (char c : line) {
+    if (c == '\r') {
+      if (visualise) out += "\xE2\x90\x8D";  // ␍
+    } else if (c == '\n') {
+      if (visualise) out += "\xE2\x90\x8A";  // ␊
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) const {
+  return parse(entry, text, ParseOptions{});
+}
+
+std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
+                                         const ParseOptions& options) const {
+  Tree tree;
+  tree.nodes.reserve(text.size() / 8 + 16);
+  Matcher m(*impl_, text, tree.nodes, options);
+  bool ok = false;
+  Error error;
+  try {
+    ok = m.call(entry);
+  } catch (const TooDeep& deep) {
+    error.too_deep = true;
+    error.position = deep.position;
+  }
+  if (ok) return tree;
+  if (!error.too_deep) {
+    error.position = m.attempt_pos();
+    error.expected = std::move(m.pos_list());
+    error.unexpected = std::move(m.neg_list());
+    sort_unique(error.expected);
+    sort_unique(error.unexpected);
+  }
+  Position where = locate(text, error.position);
+  error.line = where.line;
+  error.column = where.column;
+  error.source_line = shown_line(text, error.position);
+  return error;
+}
+
+namespace {
+
+std::string list_rules(const std::vector<RuleId>& rules, const Grammar& grammar) {
+  auto name = [&](RuleId r) { return std::string(grammar.rule_name(r)); };
+  std::size_t n = rules.size();
+  if (n == 1) return name(rules[0]);
+  if (n == 2) return name(rules[0]) + " or " + name(rules[1]);
+  std::string out;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (i > 0) out += ", ";
+    out += name(rules[i]);
+  }
+  return out + ", or " + name(rules[n - 1]);
+}
+
+}  // namespace
+
+std::string format_error(const Error& error, const Grammar& grammar) {
+  std::string message;
+  if (error.too_deep) {
+    message = "nesting too deep";
+  } else if (!error.expected.empty() && !error.unexpected.empty()) {
+    message = "unexpected " + list_rules(error.unexpected, grammar) + "; expected " +
+              list_rules(error.expected, grammar);
+  } else if (!error.expected.empty()) {
+    message = "expected " + list_rules(error.expected, grammar);
+  } else if (!error.unexpected.empty()) {
+    message = "unexpected " + list_rules(error.unexpected, grammar);
+  } else {
+    message = "unknown parsing error";
+  }
+  const std::string n = std::to_string(error.line);
+  const std::string s(n.size(), ' ');
+  std::string underline;
+  std::uint64_t want = error.column > 0 ? error.column - 1 : 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(error.source_line.data());
+  const std::size_t len = error.source_line.size();
+  for (std::size_t i = 0; i < len && want > 0; --want) {
+    underline += p[i] == '\t' ? '\t' : ' ';
+    i += char_length(p + i, len - i);
+  }
+  std::string out;
+  out.reserve(64 + 2 * len + message.size());
+  out += s + "--> " + n + ":" + std::to_string(error.column) + "\n";
+  out += s + " |\n";
+  out += n + " | " + error.source_line + "\n";
+  out += s + " | " + underline + "^---\n";
+  out += s + " |\n";
+  out += s + " = " + message;
+  return out;
+}
+
+}  // namespace vorn::peg

@@ -1,0 +1,105 @@
+#include "server/backend.hpp"
+
+#include <utility>
+
+#include "server/diagnostics.hpp"
+#include "server/uri.hpp"
+
+namespace vorn {
+
+namespace {
+
+// Parameters are read only where a handler needs them; a missing member or a wrong type throws a
+// nlohmann::json exception, which the framework turns into "Invalid params" or a dropped
+// notification.
+const std::string& text_document_uri(const nlohmann::json& params) {
+  return params.at("textDocument").at("uri").get_ref<const std::string&>();
+}
+
+std::string take_string(nlohmann::json& value) {
+  return std::move(value.get_ref<std::string&>());
+}
+
+}  // namespace
+
+nlohmann::json initialize_result() {
+  return nlohmann::json{
+      {"capabilities",
+       {{"textDocumentSync", 1},
+        {"hoverProvider", true},
+        {"completionProvider", {{"triggerCharacters", {":", "."}}}},
+        {"definitionProvider", true},
+        {"referencesProvider", true},
+        {"documentSymbolProvider", true}}},
+      {"serverInfo", {{"name", "vorn-lsp"}, {"version", "0.6.0"}}},
+  };
+}
+
+nlohmann::json Backend::initialize(const nlohmann::json&) { return initialize_result(); }
+
+void Backend::initialized(const nlohmann::json&) {}
+
+nlohmann::json Backend::shutdown() { return nullptr; }
+
+void Backend::did_open(nlohmann::json params) {
+  nlohmann::json& document = params.at("textDocument");
+  std::string uri = take_string(document.at("uri"));
+  std::string text = take_string(document.at("text"));
+  analyze_document(*this, std::move(uri), std::move(text));
+}
+
+void Backend::did_change(nlohmann::json params) {
+  std::string uri = text_document_uri(params);
+  nlohmann::json& changes = params.at("contentChanges");
+  if (!changes.is_array()) throw nlohmann::json::type_error::create(302, "contentChanges", &changes);
+  if (changes.empty()) return;
+  // Full synchronisation: the first change carries the whole text, whatever else it says.
+  std::string text = take_string(changes.front().at("text"));
+  analyze_document(*this, std::move(uri), std::move(text));
+}
+
+void Backend::did_save(const nlohmann::json& params) {
+  const std::string& uri = text_document_uri(params);
+  const DocumentState* stored = documents.find(uri);
+  if (stored == nullptr) return;
+  analyze_document(*this, uri, stored->text);
+}
+
+void Backend::did_close(const nlohmann::json& params) {
+  const std::string& uri = text_document_uri(params);
+  documents.remove(uri);
+  publish_diagnostics(client, uri, {});
+}
+
+void analyze_document(Backend& backend, std::string uri, std::string text) {
+  if (document_kind(uri) != DocumentKind::source) {
+    publish_diagnostics(backend.client, uri, {});
+    return;
+  }
+  SourceAnalysis analysis = analyze_source_text(text);
+  backend.documents.insert_or_replace(uri, DocumentState{std::move(text), std::move(analysis.ast)});
+  publish_diagnostics(backend.client, uri, analysis.diagnostics);
+}
+
+void register_handlers(LspServer& server, Backend& backend) {
+  using Params = LspServer::Params;
+  server.on_request("initialize", [&backend](nlohmann::json params) {
+    return backend.initialize(params);
+  });
+  server.on_request("shutdown", [&backend](nlohmann::json) { return backend.shutdown(); },
+                    Params::none);
+  server.on_notification("initialized",
+                         [&backend](nlohmann::json params) { backend.initialized(params); });
+  server.on_notification("textDocument/didOpen", [&backend](nlohmann::json params) {
+    backend.did_open(std::move(params));
+  });
+  server.on_notification("textDocument/didChange", [&backend](nlohmann::json params) {
+    backend.did_change(std::move(params));
+  });
+  server.on_notification("textDocument/didSave",
+                         [&backend](nlohmann::json params) { backend.did_save(params); });
+  server.on_notification("textDocument/didClose",
+                         [&backend](nlohmann::json params) { backend.did_close(params); });
+}
+
+}  // namespace vorn

@@ -1,0 +1,255 @@
+#include "server/lsp_server.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "server/transport.hpp"
+
+namespace vorn {
+
+// The outgoing side and the life-cycle state; used only by the thread that runs the handlers.
+class Connection {
+ public:
+  explicit Connection(int output_fd) : output_fd_(output_fd) {}
+
+  void send(const nlohmann::json& message) {
+    if (closed_) return;
+    if (!write_all(output_fd_, frame_message(encode_message(message)))) closed_ = true;
+  }
+
+  bool closed() const { return closed_; }
+  ServerState state = ServerState::uninitialized;
+
+ private:
+  int output_fd_;
+  bool closed_ = false;
+};
+
+namespace {
+
+bool valid_id(const nlohmann::json& id) { return id.is_number_integer() || id.is_string(); }
+
+// The queue between the reader thread and the handler thread.
+class MessageQueue {
+ public:
+  void push(Incoming message) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(message));
+    }
+    ready_.notify_one();
+  }
+
+  Incoming pop() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return !queue_.empty(); });
+    Incoming message = std::move(queue_.front());
+    queue_.pop_front();
+    return message;
+  }
+
+  // Marks a request that is still waiting; one already taken is answered normally.
+  void cancel(const nlohmann::json& id) {
+    std::lock_guard lock(mutex_);
+    for (Incoming& message : queue_) {
+      if (message.kind == Incoming::Kind::request && message.id == id) message.cancelled = true;
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Incoming> queue_;
+};
+
+void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
+  FrameReader reader(input_fd, stop_fd);
+  for (;;) {
+    Frame frame = reader.next();
+    if (frame.kind == Frame::Kind::end) {
+      queue.push(Incoming{});
+      return;
+    }
+    Incoming message = frame.kind == Frame::Kind::body
+                           ? decode_message(frame.body)
+                           : Incoming{Incoming::Kind::undecodable, {}, {}, {}, false};
+    if (message.kind == Incoming::Kind::notification && message.method == "$/cancelRequest" &&
+        message.params && message.params->is_object()) {
+      const auto id = message.params->find("id");
+      if (id != message.params->end() && valid_id(*id)) queue.cancel(*id);
+    }
+    queue.push(std::move(message));
+  }
+}
+
+}  // namespace
+
+Incoming decode_message(std::string_view body) {
+  Incoming undecodable{Incoming::Kind::undecodable, {}, {}, {}, false};
+  nlohmann::json message = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return undecodable;
+  const auto version = message.find("jsonrpc");
+  if (version == message.end() || *version != "2.0") return undecodable;
+
+  Incoming out;
+  const auto method = message.find("method");
+  const auto id = message.find("id");
+  if (method == message.end()) {
+    // A response to a request of ours; this server sends none, so it is only recognised.
+    const bool answer = message.contains("result") || message.contains("error");
+    if (id == message.end() || !answer) return undecodable;
+    out.kind = Incoming::Kind::response;
+    return out;
+  }
+  if (!method->is_string()) return undecodable;
+  out.method = method->get<std::string>();
+  if (id != message.end()) {
+    if (!valid_id(*id)) return undecodable;
+    out.kind = Incoming::Kind::request;
+    out.id = std::move(*id);
+  } else {
+    out.kind = Incoming::Kind::notification;
+  }
+  const auto params = message.find("params");
+  if (params != message.end() && !params->is_null()) {
+    if (!params->is_structured()) return undecodable;
+    out.params = std::move(*params);
+  }
+  return out;
+}
+
+std::string encode_message(const nlohmann::json& message) {
+  return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Client::Client(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+void Client::send_notification(std::string_view method, nlohmann::json params) const {
+  const ServerState state = connection_->state;
+  if (state != ServerState::initialized && state != ServerState::shut_down) return;
+  connection_->send(
+      nlohmann::json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+LspServer::LspServer(int input_fd, int output_fd)
+    : input_fd_(input_fd), connection_(std::make_shared<Connection>(output_fd)) {}
+
+LspServer::~LspServer() = default;
+
+Client LspServer::client() const { return Client(connection_); }
+
+void LspServer::on_request(std::string method, RequestHandler handler, Params params) {
+  requests_[std::move(method)] = Route{std::move(handler), params};
+}
+
+void LspServer::on_notification(std::string method, NotificationHandler handler) {
+  notifications_[std::move(method)] = std::move(handler);
+}
+
+LspServer::Outcome LspServer::serve() {
+  int stop[2];
+  if (::pipe2(stop, O_CLOEXEC) != 0) return Outcome::no_reader;
+  MessageQueue queue;
+  std::thread reader;
+  try {
+    reader = std::thread(read_messages, input_fd_, stop[0], std::ref(queue));
+  } catch (const std::system_error&) {
+    ::close(stop[0]);
+    ::close(stop[1]);
+    return Outcome::no_reader;
+  }
+
+  while (!exit_ && !connection_->closed()) {
+    Incoming message = queue.pop();
+    if (message.kind == Incoming::Kind::end) break;
+    handle(message);
+  }
+
+  // Releases the reader if it still waits for input, then lets it finish.
+  (void)write_all(stop[1], "x");
+  reader.join();
+  ::close(stop[0]);
+  ::close(stop[1]);
+  return Outcome::finished;
+}
+
+void LspServer::handle(Incoming& message) {
+  switch (message.kind) {
+    case Incoming::Kind::request:
+      handle_request(message);
+      break;
+    case Incoming::Kind::notification:
+      handle_notification(message);
+      break;
+    case Incoming::Kind::undecodable:
+      respond_error(nullptr, error_code::parse_error, "Parse error");
+      break;
+    case Incoming::Kind::response:
+    case Incoming::Kind::end:
+      break;
+  }
+}
+
+void LspServer::handle_request(Incoming& message) {
+  const ServerState state = connection_->state;
+  const bool initialize = message.method == "initialize";
+  if (state == ServerState::uninitialized && !initialize) {
+    return respond_error(message.id, error_code::server_not_initialized, "Server not initialized");
+  }
+  if ((state == ServerState::initialized && initialize) || state == ServerState::shut_down) {
+    return respond_error(message.id, error_code::invalid_request, "Invalid request");
+  }
+  if (message.cancelled) {
+    return respond_error(message.id, error_code::request_cancelled, "Request cancelled");
+  }
+  const auto route = requests_.find(message.method);
+  if (route == requests_.end()) {
+    return respond_error(message.id, error_code::method_not_found, "Method not found");
+  }
+  if (route->second.params == Params::required && !message.params) {
+    return respond_error(message.id, error_code::invalid_params, "Missing params field");
+  }
+
+  nlohmann::json result;
+  try {
+    result = route->second.handler(message.params ? std::move(*message.params) : nlohmann::json());
+  } catch (const nlohmann::json::exception&) {
+    return respond_error(message.id, error_code::invalid_params, "Invalid params");
+  }
+  respond(message.id, std::move(result));
+  if (initialize) connection_->state = ServerState::initialized;
+  if (message.method == "shutdown") connection_->state = ServerState::shut_down;
+}
+
+void LspServer::handle_notification(Incoming& message) {
+  if (message.method == "exit") {
+    exit_ = true;
+    return;
+  }
+  if (connection_->state != ServerState::initialized) return;
+  const auto handler = notifications_.find(message.method);
+  if (handler == notifications_.end() || !message.params) return;
+  try {
+    handler->second(std::move(*message.params));
+  } catch (const nlohmann::json::exception&) {
+    // Parameters that do not decode: a notification has no answer to carry the error.
+  }
+}
+
+void LspServer::respond(const nlohmann::json& id, nlohmann::json result) {
+  connection_->send(nlohmann::json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void LspServer::respond_error(const nlohmann::json& id, int code, std::string_view message) {
+  connection_->send(nlohmann::json{
+      {"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+}  // namespace vorn

@@ -1,0 +1,106 @@
+// A small JSON-RPC 2.0 / language-server framework: one reader thread frames and decodes messages
+// into a queue; the thread that calls `serve` runs every handler, in arrival order, to completion.
+// It keeps the protocol's life-cycle state and answers everything that has no handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+namespace vorn {
+
+namespace error_code {
+inline constexpr int parse_error = -32700;
+inline constexpr int invalid_request = -32600;
+inline constexpr int method_not_found = -32601;
+inline constexpr int invalid_params = -32602;
+inline constexpr int server_not_initialized = -32002;
+inline constexpr int request_cancelled = -32800;
+}  // namespace error_code
+
+enum class ServerState : std::uint8_t { uninitialized, initialized, shut_down };
+
+// One decoded incoming message.
+struct Incoming {
+  enum class Kind : std::uint8_t { request, notification, response, undecodable, end };
+  Kind kind = Kind::end;
+  nlohmann::json id;                     // requests only: an integer or a string
+  std::string method;                    // requests and notifications
+  std::optional<nlohmann::json> params;  // absent (or null) counts as missing
+  bool cancelled = false;                // set by "$/cancelRequest" while still queued
+};
+
+// Decodes one message body; anything that is not a JSON-RPC 2.0 request, notification or
+// response is `undecodable`.
+Incoming decode_message(std::string_view body);
+
+// Serialises an outgoing message; text that is not valid UTF-8 is replaced, never thrown on.
+std::string encode_message(const nlohmann::json& message);
+
+class Connection;
+
+// The handle through which handlers send notifications to the editor. Copies share one connection.
+// Notifications go out only while the state is initialised or shut down; otherwise they are dropped.
+class Client {
+ public:
+  void send_notification(std::string_view method, nlohmann::json params) const;
+
+ private:
+  friend class LspServer;
+  explicit Client(std::shared_ptr<Connection> connection);
+  std::shared_ptr<Connection> connection_;
+};
+
+class LspServer {
+ public:
+  // Handlers take the decoded parameters; a handler that cannot decode them throws a
+  // nlohmann::json exception, which answers a request with "Invalid params" and drops a
+  // notification.
+  using RequestHandler = std::function<nlohmann::json(nlohmann::json params)>;
+  using NotificationHandler = std::function<void(nlohmann::json params)>;
+
+  enum class Params : std::uint8_t { required, none };
+
+  LspServer(int input_fd, int output_fd);
+  ~LspServer();
+  LspServer(const LspServer&) = delete;
+  LspServer& operator=(const LspServer&) = delete;
+
+  Client client() const;
+
+  // "initialize" and "shutdown" move the life-cycle state after their handler has answered;
+  // "exit" is the framework's own and needs no handler.
+  void on_request(std::string method, RequestHandler handler, Params params = Params::required);
+  void on_notification(std::string method, NotificationHandler handler);
+
+  enum class Outcome : std::uint8_t { finished, no_reader };
+  // Serves until "exit", the end of input or a failed write. `no_reader` when the reader thread
+  // could not be started (nothing has been read then).
+  Outcome serve();
+
+ private:
+  struct Route {
+    RequestHandler handler;
+    Params params;
+  };
+
+  void handle(Incoming& message);
+  void handle_request(Incoming& message);
+  void handle_notification(Incoming& message);
+  void respond(const nlohmann::json& id, nlohmann::json result);
+  void respond_error(const nlohmann::json& id, int code, std::string_view message);
+
+  int input_fd_;
+  std::shared_ptr<Connection> connection_;
+  std::unordered_map<std::string, Route> requests_;
+  std::unordered_map<std::string, NotificationHandler> notifications_;
+  bool exit_ = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,337 @@
+// The syntax tree of one source or library file. Every record owns its texts: nothing here points
+// into the source text or the parse tree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// An owned, copyable, never-null pointer for the recursive parts of the tree.
+template <typename T>
+class Box {
+ public:
+  Box() : ptr_(std::make_unique<T>()) {}
+  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
+  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+  Box(Box&&) noexcept = default;
+  Box& operator=(const Box& other) {
+    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+    return *this;
+  }
+  Box& operator=(Box&&) noexcept = default;
+  ~Box() = default;
+
+  T& operator*() { return *ptr_; }
+  const T& operator*() const { return *ptr_; }
+  T* operator->() { return ptr_.get(); }
+  const T* operator->() const { return ptr_.get(); }
+  friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
+
+ private:
+  std::unique_ptr<T> ptr_;
+};
+
+// ---- Expressions and parameters ----
+
+enum class BinOpKind : std::uint8_t { Add = 0, Sub = 1, Mul = 2, Div = 3 };
+
+struct Expr {
+  struct Float {
+    double value = 0.0;
+    Span span;
+    bool operator==(const Float&) const = default;
+  };
+  struct Integer {
+    std::int64_t value = 0;
+    Span span;
+    bool operator==(const Integer&) const = default;
+  };
+  struct Str {
+    std::string text;
+    Span span;
+    bool operator==(const Str&) const = default;
+  };
+  struct Ident {
+    std::string name;
+    Span span;
+    bool operator==(const Ident&) const = default;
+  };
+  struct BinOp {
+    BinOpKind op = BinOpKind::Add;
+    Box<Expr> left;
+    Box<Expr> right;
+    Span span;
+    bool operator==(const BinOp&) const = default;
+  };
+  struct Neg {
+    Box<Expr> operand;
+    Span span;
+    bool operator==(const Neg&) const = default;
+  };
+  struct SiValue {
+    double value = 0.0;
+    std::string prefix;
+    Span span;
+    bool operator==(const SiValue&) const = default;
+  };
+
+  std::variant<Float, Integer, Str, Ident, BinOp, Neg, SiValue> node;
+
+  bool operator==(const Expr&) const = default;
+};
+
+struct ParamDef {
+  std::string name;
+  std::string type_name;
+  std::optional<Expr> default_;  // `default` is a keyword
+  Span span;
+  bool operator==(const ParamDef&) const = default;
+};
+
+// ---- Parts ----
+
+struct PinDef {
+  std::string name;
+  std::string electrical_type;
+  std::optional<std::uint32_t> pad;
+  std::optional<std::string> side;
+  Span span;
+  bool operator==(const PinDef&) const = default;
+};
+
+struct SymbolArg {
+  std::string name;
+  std::uint32_t value = 0;
+  bool operator==(const SymbolArg&) const = default;
+};
+
+struct SymbolDecl {
+  std::string name;
+  std::vector<SymbolArg> args;
+  Span span;
+  bool operator==(const SymbolDecl&) const = default;
+};
+
+struct FootprintsDecl {
+  std::optional<std::string> default_;  // `default` is a keyword
+  std::vector<std::string> alternatives;
+  Span span;
+  bool operator==(const FootprintsDecl&) const = default;
+};
+
+struct MetadataValue {
+  struct Text {
+    std::string value;
+    bool operator==(const Text&) const = default;
+  };
+  struct List {
+    std::vector<std::string> values;
+    bool operator==(const List&) const = default;
+  };
+  std::variant<Text, List> value;
+  bool operator==(const MetadataValue&) const = default;
+};
+
+struct MetadataField {
+  std::string key;
+  MetadataValue value;
+  bool operator==(const MetadataField&) const = default;
+};
+
+struct MetadataBlock {
+  std::vector<MetadataField> fields;
+  Span span;
+  bool operator==(const MetadataBlock&) const = default;
+};
+
+struct PinBinding {
+  std::string from;
+  std::string to;
+  bool operator==(const PinBinding&) const = default;
+};
+
+struct UnitDef {
+  std::string name;
+  std::vector<std::string> pins;
+  std::vector<PinBinding> pin_map;
+  SymbolDecl symbol;
+  bool operator==(const UnitDef&) const = default;
+};
+
+struct PartDef {
+  std::string name;
+  std::vector<std::string> doc;
+  std::vector<ParamDef> params;
+  std::vector<PinDef> pins;
+  SymbolDecl symbol;
+  FootprintsDecl footprints;
+  std::optional<MetadataBlock> metadata;
+  std::vector<UnitDef> units;
+  Span span;
+  bool operator==(const PartDef&) const = default;
+};
+
+// ---- Bundles ----
+
+struct BundleSignal {
+  std::string name;
+  std::string electrical_type;
+  Span span;
+  bool operator==(const BundleSignal&) const = default;
+};
+
+struct InlineStyleDecl {
+  std::string name;
+  std::string value;
+  Span span;
+  bool operator==(const InlineStyleDecl&) const = default;
+};
+
+struct BundleDef {
+  std::string name;
+  std::vector<std::string> doc;
+  std::vector<ParamDef> params;
+  std::vector<BundleSignal> signals;
+  std::vector<InlineStyleDecl> style;
+  std::optional<MetadataBlock> metadata;
+  Span span;
+  bool operator==(const BundleDef&) const = default;
+};
+
+// ---- Custom symbols ----
+
+enum class PinDirection : std::uint8_t { Left = 0, Right = 1, Up = 2, Down = 3 };
+enum class TextAnchor : std::uint8_t { Left = 0, Center = 1, Right = 2 };
+
+struct SymbolPinDef {
+  std::string name;
+  double x = 0.0;
+  double y = 0.0;
+  PinDirection direction = PinDirection::Right;
+  std::optional<double> length;
+  std::optional<bool> show_label;
+  Span span;
+  bool operator==(const SymbolPinDef&) const = default;
+};
+
+struct DrawPoint {
+  double x = 0.0;
+  double y = 0.0;
+  bool operator==(const DrawPoint&) const = default;
+};
+
+struct LabelAnchor {
+  double x = 0.0;
+  double y = 0.0;
+  TextAnchor anchor = TextAnchor::Center;
+  bool operator==(const LabelAnchor&) const = default;
+};
+
+struct DrawCommand {
+  struct Line {
+    DrawPoint from;
+    DrawPoint to;
+    bool operator==(const Line&) const = default;
+  };
+  struct Rect {
+    DrawPoint origin;
+    double width = 0.0;
+    double height = 0.0;
+    std::optional<double> stroke_width;
+    bool operator==(const Rect&) const = default;
+  };
+  struct Circle {
+    DrawPoint center;
+    double radius = 0.0;
+    bool filled = false;
+    bool operator==(const Circle&) const = default;
+  };
+  struct Arc {
+    DrawPoint center;
+    double radius = 0.0;
+    double start = 0.0;
+    double sweep = 0.0;
+    bool operator==(const Arc&) const = default;
+  };
+  struct Polyline {
+    std::vector<DrawPoint> points;
+    bool operator==(const Polyline&) const = default;
+  };
+  struct FilledPolygon {
+    std::vector<DrawPoint> points;
+    bool operator==(const FilledPolygon&) const = default;
+  };
+  struct Text {
+    std::string text;
+    DrawPoint at;
+    double size = 0.0;
+    TextAnchor anchor = TextAnchor::Center;
+    bool operator==(const Text&) const = default;
+  };
+
+  std::variant<Line, Rect, Circle, Arc, Polyline, FilledPolygon, Text> command;
+  bool operator==(const DrawCommand&) const = default;
+};
+
+struct SymbolDef {
+  std::string name;
+  std::vector<std::string> doc;
+  std::vector<SymbolPinDef> pins;
+  std::vector<DrawCommand> draw;
+  std::optional<LabelAnchor> label_anchor;
+  Span span;
+  bool operator==(const SymbolDef&) const = default;
+};
+
+// ---- Modules ----
+
+// The frame of a module. The block lists (ports, params, instances, connections, nets,
+// style_rules, flow_edges, block_instances, flow_nodes, bundle_connections, net_taps, notes,
+// figures, plots, calc_vars, calc_formulas) go between `doc` and `span` with the module builder.
+struct ModuleDef {
+  std::string name;
+  std::vector<std::string> doc;
+  Span span;
+  std::uint8_t stereotype = 3;  // 0 circuit, 1 block diagram, 2 flow chart, 3 none
+  bool operator==(const ModuleDef&) const = default;
+};
+
+// ---- File ----
+
+struct LibraryHeader {
+  std::string name;
+  std::optional<std::string> version;
+  std::optional<std::string> license;
+  std::vector<std::string> authors;
+  std::optional<std::string> vorn_version;
+  Span span;
+  bool operator==(const LibraryHeader&) const = default;
+};
+
+struct UseStmt {
+  std::vector<std::string> path;
+  std::vector<std::string> names;
+  std::optional<std::string> file_path;
+  Span path_span;
+  Span span;
+  bool operator==(const UseStmt&) const = default;
+};
+
+struct AstFile {
+  std::optional<LibraryHeader> library;
+  std::vector<UseStmt> uses;
+  std::vector<PartDef> parts;
+  std::vector<ModuleDef> modules;
+  std::vector<SymbolDef> symbols;
+  std::vector<BundleDef> bundles;
+  bool operator==(const AstFile&) const = default;
+};
+
+}  // namespace vorn

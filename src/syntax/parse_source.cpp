@@ -1,0 +1,118 @@
+#include "syntax/parse_source.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include "grammar/grammar.hpp"
+#include "syntax/build_file.hpp"
+#include "syntax/span.hpp"
+#include "syntax/text.hpp"
+
+namespace vorn {
+
+namespace {
+
+bool is_version_header(std::string_view content) {
+  std::string_view rest = trim_start_unicode(content);
+  if (!rest.starts_with('#')) return false;
+  return trim_start_unicode(rest.substr(1)).starts_with("vorn-version:");
+}
+
+// Builds the tree from the one `file` node of a successful parse.
+void build_from(const ParseTree& tree, const LineIndex& lines, ParseResult& result) {
+  for (ParseNode node : top_nodes(tree)) {
+    if (node.rule() == Rule::file) {
+      build_file(node.children(), lines, result.ast, result.diagnostics);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string blank_version_headers(std::string_view text) {
+  // One copy of the whole text; header lines are then overwritten in place.
+  std::string copy(text);
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t newline = text.find('\n', begin);
+    std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    std::size_t content_end = end;
+    while (content_end > begin && (text[content_end - 1] == '\n' || text[content_end - 1] == '\r')) {
+      --content_end;
+    }
+    if (is_version_header(text.substr(begin, content_end - begin))) {
+      std::fill(copy.begin() + static_cast<std::ptrdiff_t>(begin),
+                copy.begin() + static_cast<std::ptrdiff_t>(content_end), ' ');
+    }
+    begin = end;
+  }
+  return copy;
+}
+
+std::optional<std::uint64_t> find_resume_point(std::string_view text, std::uint64_t error_offset) {
+  const std::size_t size = text.size();
+  std::size_t pos = error_offset >= size ? size : static_cast<std::size_t>(error_offset) + 1;
+  std::uint64_t depth = 0;
+  while (pos < size) {
+    char c = text[pos];
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (depth == 0) {
+        std::size_t resume = pos + 1;
+        while (resume < size && (text[resume] == '\r' || text[resume] == '\n')) ++resume;
+        return resume;
+      }
+      --depth;
+    } else if (c == '\n' && depth == 0) {
+      std::size_t next = pos + 1;
+      while (next < size && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' ||
+                             text[next] == '\r')) {
+        ++next;
+      }
+      std::string_view rest = text.substr(next);
+      if (rest.starts_with("part ") || rest.starts_with("module ") || rest.starts_with("use ") ||
+          rest.starts_with("///")) {
+        return next;
+      }
+      // The first non-blank byte of the line is passed over unexamined.
+      pos = next + 1;
+      continue;
+    }
+    ++pos;
+  }
+  return std::nullopt;
+}
+
+ParseResult parse_source(std::string_view text) {
+  ParseResult result;
+  std::string blanked = blank_version_headers(text);
+  LineIndex lines = LineIndex::build(blanked);
+
+  auto first = GrammarParser::parse(Rule::file, blanked);
+  if (const auto* tree = std::get_if<ParseTree>(&first)) {
+    build_from(*tree, lines, result);
+    return result;
+  }
+
+  const auto& error = std::get<SyntaxError>(first);
+  std::uint64_t offset = std::min<std::uint64_t>(error.position, text.size());
+  Span at{offset, offset, static_cast<std::uint32_t>(error.line), static_cast<std::uint32_t>(error.column)};
+  result.diagnostics.push_back(diagnostic_error_owned(format_syntax_error(error), at, "E001"));
+
+  std::optional<std::uint64_t> resume = find_resume_point(text, offset);
+  if (!resume || *resume >= text.size()) return result;
+
+  // The remainder is parsed from the input text (its header lines stay as written); its nodes
+  // report whole-text offsets through `base`, and the blanked copy has the same line starts.
+  auto second = GrammarParser::parse(Rule::file, text.substr(*resume));
+  if (auto* tree = std::get_if<ParseTree>(&second)) {
+    tree->base = *resume;
+    lines.text = text;
+    build_from(*tree, lines, result);
+  }
+  return result;
+}
+
+}  // namespace vorn

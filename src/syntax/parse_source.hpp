@@ -1,0 +1,34 @@
+// The one entry from source or library text to its syntax tree.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/ast.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+struct ParseResult {
+  AstFile ast;
+  std::vector<SourceDiagnostic> diagnostics;
+};
+
+// Blanks the version header lines, parses, and after a syntax error reports one "E001" and parses
+// once more from the next plausible top-level item. Never fails.
+ParseResult parse_source(std::string_view text);
+
+// The steps of parse_source, exposed for their tests.
+
+// A copy of `text` with every version header line ("# vorn-version: ...") turned into spaces,
+// keeping its line breaks, so offsets, lines and columns stay valid for `text`.
+std::string blank_version_headers(std::string_view text);
+
+// Where parsing resumes after a syntax error at `error_offset`; nothing when the scan finds no
+// resume point before the end of the text.
+std::optional<std::uint64_t> find_resume_point(std::string_view text, std::uint64_t error_offset);
+
+}  // namespace vorn

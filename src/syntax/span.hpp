@@ -1,0 +1,38 @@
+// Spans from parse nodes, and the constructors of syntax-level findings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar/grammar.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// Where the lines of one parsed text begin: offset 0 and every offset directly after a "\n".
+// Built once per parse; `text` is the text the offsets index into (not owned), used to count the
+// characters before a position. A tree parsed from a tail of `text` reports whole-text offsets
+// through ParseTree::base, so the same index serves it.
+struct LineIndex {
+  std::string_view text;
+  std::vector<std::uint64_t> starts;
+
+  static LineIndex build(std::string_view text);
+
+  // The 1-based line and character column of a byte offset (clamped to the text's end).
+  std::uint32_t line_of(std::uint64_t offset) const;
+  Span span_at(std::uint64_t start, std::uint64_t end) const;
+};
+
+// A node's offsets, with the line and column of its start looked up in `lines`.
+Span span_of(ParseNode node, const LineIndex& lines);
+
+// An error finding (severity 0, kind 0) whose message and code are copied.
+SourceDiagnostic diagnostic_error(std::string_view message, Span span, std::string_view code);
+
+// As diagnostic_error, but takes over an already formatted message.
+SourceDiagnostic diagnostic_error_owned(std::string&& message, Span span, std::string_view code);
+
+}  // namespace vorn

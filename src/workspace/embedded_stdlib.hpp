@@ -1,0 +1,48 @@
+// The built-in standard library: constant data compiled into the server, written out to disk the
+// first time it is needed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace vorn {
+
+enum class EmbeddedKind : std::uint8_t { file, directory };
+
+// One node of the built-in file tree. `path` is relative to the extraction root with "/" as
+// separator, and a child's path already starts with its directory's path ("parts/passive.vlib").
+struct EmbeddedEntry {
+  EmbeddedKind kind = EmbeddedKind::file;
+  std::string_view path;
+  std::string_view contents;                  // file only
+  const EmbeddedEntry* children = nullptr;    // directory only
+  std::size_t child_count = 0;
+
+  std::span<const EmbeddedEntry> child_entries() const { return {children, child_count}; }
+};
+
+// The top level of the tree, in writing order: LICENSE, README.md, parts, themes.
+std::span<const EmbeddedEntry> embedded_stdlib_tree();
+
+// The extraction root ($TMPDIR or "/tmp", then "vorn-embedded-stdlib/stdlib"), or nothing when the
+// extraction failed. The extraction runs at most once per process; callers arriving meanwhile wait
+// for it, and its outcome, failure included, is kept for the rest of the process.
+std::optional<std::filesystem::path> embedded_stdlib_dir();
+
+// The body that embedded_stdlib_dir runs once: writes all files of the tree below the root.
+// The "vorn-embedded-stdlib" and "stdlib" directories and every directory below them must be real
+// directories owned by the effective user; links are never followed below the temporary
+// directory, and only regular files are overwritten. Anything else is a failure.
+std::optional<std::filesystem::path> extract_embedded_stdlib();
+
+// Writes the children of the directory entry `dir` below `root` (each at root / child path),
+// recursing into nested directories. Returns the first error, which ends the walk. `root` itself
+// must be a directory owned by the effective user and not a symbolic link.
+std::error_code write_embedded_dir(const EmbeddedEntry& dir, const std::filesystem::path& root);
+
+}  // namespace vorn

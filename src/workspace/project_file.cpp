@@ -1,0 +1,350 @@
+#include "workspace/project_file.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "grammar/grammar.hpp"
+
+namespace vorn {
+
+namespace {
+
+// Line and character column of byte offsets, for offsets visited in increasing order; going back
+// restarts from the beginning. Keeps many warnings over one text linear.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+
+  Span span(std::uint64_t start, std::uint64_t end) {
+    if (start < offset_) {
+      offset_ = 0;
+      line_ = 1;
+      column_ = 1;
+    }
+    std::uint64_t stop = std::min<std::uint64_t>(start, text_.size());
+    for (; offset_ < stop; ++offset_) {
+      auto byte = static_cast<unsigned char>(text_[offset_]);
+      if (byte == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((byte & 0xC0) != 0x80) {
+        ++column_;  // a character starts at every byte that is not a continuation byte
+      }
+    }
+    return Span{start, end, line_, column_};
+  }
+
+ private:
+  std::string_view text_;
+  std::uint64_t offset_ = 0;
+  std::uint32_t line_ = 1;
+  std::uint32_t column_ = 1;
+};
+
+std::optional<std::uint32_t> parse_u32(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lower_word[i]) return false;
+  }
+  return true;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The standard decimal float syntax: optional sign, then "inf", "infinity" or "nan" in any case,
+// or digits with an optional fraction and exponent; nothing around it.
+std::optional<double> parse_f64(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  double value;
+  if (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity")) {
+    value = std::numeric_limits<double>::infinity();
+  } else if (equals_ignoring_case(text, "nan")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else {
+    std::size_t i = 0;
+    std::size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+      ++i;
+      while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+      ++i;
+      if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+      std::size_t exponent_digits = 0;
+      while (i < text.size() && is_digit(text[i])) ++i, ++exponent_digits;
+      if (exponent_digits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      // Too large gives infinity, too small gives zero, as strtod rounds them.
+      value = std::strtod(std::string(text).c_str(), nullptr);
+    } else if (ec != std::errc() || end != text.data() + text.size()) {
+      return std::nullopt;
+    }
+  }
+  return negative ? -value : value;
+}
+
+std::optional<double> parse_pitch(std::string_view text) {
+  if (text.ends_with("mm")) return parse_f64(text.substr(0, text.size() - 2));
+  if (text.ends_with("m")) {
+    if (auto metres = parse_f64(text.substr(0, text.size() - 1))) return *metres * 1000.0;
+    return std::nullopt;
+  }
+  return parse_f64(text);
+}
+
+// The key and value nodes of a field: its first and second children.
+struct KeyValue {
+  std::string_view key;
+  std::string_view value;
+};
+
+std::optional<KeyValue> key_value(const ParseNode& field) {
+  auto children = field.children();
+  auto it = children.begin();
+  if (it == children.end()) return std::nullopt;
+  std::string_view key = (*it).text();
+  ++it;
+  if (it == children.end()) return std::nullopt;
+  return KeyValue{key, (*it).text()};
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : cursor_(text) {}
+
+  void read_project_field(const ParseNode& field) {
+    auto children = field.children();
+    if (children.empty()) return;
+    ParseNode child = *children.begin();
+    switch (child.rule()) {
+      case Rule::simple_field:
+        read_top_level_key(child);
+        break;
+      case Rule::libraries_block:
+        read_libraries(child);
+        break;
+      case Rule::defaults_block:
+        read_defaults(child);
+        break;
+      case Rule::grid_block:
+        read_grid(child);
+        break;
+      case Rule::routing_block:
+        read_routing(child);
+        break;
+      case Rule::drc_block:
+        read_drc(child);
+        break;
+      default:
+        break;  // the style block and anything else carry nothing the reader uses
+    }
+  }
+
+  ProjectFileRead finish() && { return {std::move(config_), std::move(warnings_)}; }
+
+ private:
+  void warn(const ParseNode& node, std::string message, const char* code) {
+    warnings_.push_back(SourceDiagnostic{std::move(message), std::string(code),
+                                         cursor_.span(node.start(), node.end()), severity_warning, 0});
+  }
+
+  void read_top_level_key(const ParseNode& field) {
+    auto kv = key_value(field);
+    if (!kv) return;
+    if (kv->key == "name") {
+      config_.name = unquote_value(kv->value);
+    } else if (kv->key == "version") {
+      config_.version = unquote_value(kv->value);
+    } else if (kv->key == "stdlib_version") {
+      config_.stdlib_version = unquote_value(kv->value);
+    } else if (kv->key == "use_embedded_stdlib") {
+      std::string value = unquote_value(kv->value);
+      if (value == "true") config_.use_embedded_stdlib = true;
+      if (value == "false") config_.use_embedded_stdlib = false;
+    }
+  }
+
+  void read_libraries(const ParseNode& block) {
+    for (ParseNode entry : block.children()) {
+      if (entry.rule() != Rule::library_entry) continue;
+      auto children = entry.children();
+      if (children.empty()) continue;
+      auto it = children.begin();
+      std::string_view name = (*it).text();
+      std::optional<std::string> path;
+      for (++it; it != children.end(); ++it) {
+        ParseNode field = *it;
+        if (field.rule() != Rule::simple_field) continue;
+        auto kv = key_value(field);
+        if (kv && kv->key == "path") path = unquote_value(kv->value);
+      }
+      if (path) {
+        config_.libraries.push_back(LibraryEntry{std::string(name), std::move(*path)});
+      } else {
+        warn(entry, "library '" + std::string(name) + "' has no `path` field; entry ignored",
+             "W_LIB_001");
+      }
+    }
+  }
+
+  void read_defaults(const ParseNode& block) {
+    for (ParseNode field : block.children()) {
+      if (field.rule() != Rule::simple_field) continue;
+      auto kv = key_value(field);
+      if (!kv) continue;
+      if (kv->key == "footprint") {
+        config_.defaults.footprint = unquote_value(kv->value);
+      } else if (kv->key == "tolerance") {
+        if (auto tolerance = parse_u32(kv->value)) config_.defaults.tolerance = tolerance;
+      }
+    }
+  }
+
+  void read_grid(const ParseNode& block) {
+    for (ParseNode field : block.children()) {
+      if (field.rule() != Rule::simple_field) continue;
+      auto kv = key_value(field);
+      if (!kv) continue;
+      if (kv->key == "pitch") {
+        if (auto pitch = parse_pitch(kv->value)) {
+          config_.grid.pitch = *pitch;
+        } else {
+          warn(field, "invalid grid pitch value: " + std::string(kv->value), "W001");
+        }
+      } else if (kv->key == "subdivisions") {
+        if (auto value = parse_u32(kv->value)) config_.grid.subdivisions = *value;
+      } else if (kv->key == "visible") {
+        config_.grid.visible = kv->value == "true";
+      }
+    }
+  }
+
+  void read_routing(const ParseNode& block) {
+    RoutingSettings& routing = config_.routing;
+    for (ParseNode field : block.children()) {
+      if (field.rule() != Rule::routing_field) continue;
+      auto kv = key_value(field);
+      if (!kv) continue;
+      std::string_view key = kv->key;
+      std::string_view value = kv->value;
+      if (key == "mode") {
+        if (value == "auto") {
+          routing.mode = RoutingMode::auto_;
+        } else if (value == "wire_only") {
+          routing.mode = RoutingMode::wire_only;
+        } else if (value == "label_only") {
+          routing.mode = RoutingMode::label_only;
+        } else {
+          warn(field, "unknown routing mode: " + std::string(value), "W002");
+          routing.mode = RoutingMode::auto_;
+        }
+      } else if (key == "max_crossings") {
+        if (auto n = parse_u32(value)) routing.max_crossings = *n;
+      } else if (key == "max_distance") {
+        if (auto n = parse_u32(value)) routing.max_distance = *n;
+      } else if (key == "bus_min_width") {
+        if (auto n = parse_u32(value)) routing.bus_min_width = *n;
+      } else if (key == "quality_threshold") {
+        if (auto x = parse_f64(value)) routing.quality_threshold = *x;
+      } else if (key == "power_nets") {
+        routing.power_nets = parse_net_style(value);
+      } else if (key == "gnd_nets") {
+        routing.gnd_nets = parse_net_style(value);
+      } else if (key == "bus_auto_detect") {
+        routing.bus_auto_detect = value == "true";
+      }
+    }
+  }
+
+  void read_drc(const ParseNode& block) {
+    DrcOptions& drc = config_.drc;
+    for (ParseNode field : block.children()) {
+      if (field.rule() != Rule::drc_field) continue;
+      auto kv = key_value(field);
+      if (!kv) continue;
+      bool on = kv->value == "true";
+      if (kv->key == "check_unconnected") {
+        drc.check_unconnected = on;
+      } else if (kv->key == "check_power") {
+        drc.check_power = on;
+      } else if (kv->key == "check_type_mismatch") {
+        drc.check_type_mismatch = on;
+      } else if (kv->key == "check_naming") {
+        drc.check_naming = on;
+      } else if (kv->key == "check_params") {
+        drc.check_params = on;
+      }
+    }
+  }
+
+  LineCursor cursor_;
+  ProjectConfig config_;
+  std::vector<SourceDiagnostic> warnings_;
+};
+
+}  // namespace
+
+std::string unquote_value(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return std::string(text.substr(1, text.size() - 2));
+  }
+  return std::string(text);
+}
+
+NetStyle parse_net_style(std::string_view text) {
+  if (text == "wire") return NetStyle::wire;
+  if (text == "label") return NetStyle::label;
+  if (text == "bus") return NetStyle::bus;
+  return NetStyle::other;
+}
+
+Span pair_span(const ParseNode& node) {
+  LineCursor cursor(node.tree().text);
+  return cursor.span(node.start(), node.end());
+}
+
+std::variant<ProjectFileRead, std::vector<SourceDiagnostic>> parse_project_file(std::string_view text) {
+  auto parsed = GrammarParser::parse(Rule::project_file, text);
+  if (auto* error = std::get_if<SyntaxError>(&parsed)) {
+    std::vector<SourceDiagnostic> errors;
+    errors.push_back(SourceDiagnostic{"project file parse error: " + format_syntax_error(*error),
+                                      std::string("E001"), Span{0, text.size(), 1, 1},
+                                      severity_error, 0});
+    return errors;
+  }
+  const ParseTree& tree = std::get<ParseTree>(parsed);
+  Reader reader(text);
+  for (ParseNode top : top_nodes(tree)) {
+    if (top.rule() != Rule::project_file) continue;
+    for (ParseNode block : top.children()) {
+      if (block.rule() != Rule::project_block) continue;
+      for (ParseNode field : block.children()) {
+        if (field.rule() == Rule::project_field) reader.read_project_field(field);
+      }
+    }
+  }
+  return std::move(reader).finish();
+}
+
+}  // namespace vorn

@@ -1,0 +1,409 @@
+#include "workspace/stylesheet.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <system_error>
+
+namespace vorn {
+namespace {
+
+// The stylesheet grammar in the engine's rule-line notation. Unlike the source grammar, its
+// implicit skip includes line breaks, and it runs inside the normal rules that read characters
+// (colours, type selectors, string literals), which the reader has to live with.
+constexpr std::string_view style_rule_lines = R"peg(
+`EOI` (0, normal) = !ANY
+`WHITESPACE` (1, silent atomic) = " " | TAB | LF | CR LF | CR
+`COMMENT` (2, silent atomic) = `line_comment` | `block_comment`
+`line_comment` (3, silent) = "//" (!(LF | CR LF | CR) ANY)*
+`block_comment` (4, silent) = "/*" (!"*/" ANY)* "*/"
+`stylesheet` (5, normal) = START (`import_stmt` | `rule_block`)* `EOI`
+`import_stmt` (6, normal) = "@import" `string_literal` ";"
+`rule_block` (7, normal) = `selector` "{" `property_decl`* "}"
+`selector` (8, normal) = `id_selector` | `pseudo_selector` | `type_selector` | `universal_selector`
+`id_selector` (9, normal) = "#" `identifier`
+`type_selector` (10, normal) = 'A'..'Z' (ALNUM | "_")*
+`pseudo_selector` (11, normal) = "background" | "grid" | "wire" | "bundle" | "bus" | "flow" | "text" | "net_label" | "pin" | "error" | "note" | "plot" | "figure"
+`universal_selector` (12, normal) = "*"
+`property_decl` (13, normal) = `property_name` ":" `property_value` ";"
+`property_name` (14, normal) = `identifier`
+`property_value` (15, normal) = `color_value` | `tuple_value` | `length_value` | `string_literal` | `bool_value` | `float_value` | `int_value` | `keyword_value`
+`color_value` (16, normal) = "#" HEXDIGIT{6} (HEXDIGIT HEXDIGIT)?
+`length_value` (17, normal) = `number` "mm"
+`tuple_value` (18, normal) = "(" `number` "," `number` ")"
+`string_literal` (19, normal) = QUOTE `string_inner` QUOTE
+`string_inner` (20, normal) = (!QUOTE ANY)*
+`bool_value` (21, normal) = "true" | "false"
+`float_value` (22, normal) = `float_inner`
+`int_value` (23, normal) = `int_inner`
+`keyword_value` (24, normal) = `identifier`
+`number` (25, normal) = `signed_float` | `signed_int`
+`signed_float` (26, atomic) = "-"? DIGIT+ "." DIGIT+
+`signed_int` (27, atomic) = "-"? DIGIT+
+`float_inner` (28, atomic) = DIGIT+ "." DIGIT+
+`int_inner` (29, atomic) = DIGIT+
+`identifier` (30, atomic) = (ALPHA | "_") (ALNUM | "_")*
+)peg";
+
+constexpr std::array<std::string_view, style_rule_count> rule_names = {
+    "EOI",           "WHITESPACE",     "COMMENT",        "line_comment",
+    "block_comment", "stylesheet",     "import_stmt",    "rule_block",
+    "selector",      "id_selector",    "type_selector",  "pseudo_selector",
+    "universal_selector", "property_decl", "property_name", "property_value",
+    "color_value",   "length_value",   "tuple_value",    "string_literal",
+    "string_inner",  "bool_value",     "float_value",    "int_value",
+    "keyword_value", "number",         "signed_float",   "signed_int",
+    "float_inner",   "int_inner",      "identifier",
+};
+
+// In the order the reader compares them, which differs from the enum's.
+constexpr std::array<std::pair<std::string_view, PseudoElement>, 13> pseudo_elements = {{
+    {"background", PseudoElement::background},
+    {"grid", PseudoElement::grid},
+    {"wire", PseudoElement::wire},
+    {"bus", PseudoElement::bus},
+    {"bundle", PseudoElement::bundle},
+    {"flow", PseudoElement::flow},
+    {"text", PseudoElement::text},
+    {"net_label", PseudoElement::net_label},
+    {"pin", PseudoElement::pin},
+    {"error", PseudoElement::error},
+    {"note", PseudoElement::note},
+    {"plot", PseudoElement::plot},
+    {"figure", PseudoElement::figure},
+}};
+
+using R = StyleGrammarRule;
+
+std::optional<double> parse_f64(std::string_view text) {
+  double value = 0.0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ptr != last || text.empty()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Too many digits for a double: round to infinity or zero as a float parse would.
+    bool negative = text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    auto first_nonzero = digits.find_first_not_of('0');
+    bool overflow = first_nonzero != std::string_view::npos && digits[first_nonzero] != '.';
+    if (overflow) {
+      value = std::numeric_limits<double>::infinity();
+    } else {
+      value = 0.0;
+    }
+    return negative ? -value : value;
+  }
+  if (ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> parse_i64(std::string_view text) {
+  std::int64_t value = 0;
+  const char* last = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), last, value, 10);
+  if (ec != std::errc() || ptr != last || text.empty()) return std::nullopt;
+  return value;
+}
+
+// A reading of one stylesheet: the records and the findings, whose line and column are filled in
+// at the end in one pass over the text.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  void read(StyleParseNode root) {
+    for (StyleParseNode child : root.children()) {
+      switch (child.rule()) {
+        case R::import_stmt:
+          if (auto literal = child.child(0)) {
+            sheet_.imports.emplace_back(style_string_value(*literal));
+          }
+          break;
+        case R::rule_block:
+          read_rule_block(child);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  std::pair<Stylesheet, std::vector<SourceDiagnostic>> finish() && {
+    locate_findings();
+    return {std::move(sheet_), std::move(findings_)};
+  }
+
+ private:
+  void read_rule_block(StyleParseNode block) {
+    StyleRule rule;
+    rule.selector.value = StyleSelector::Universal{};
+    decl_nodes_.clear();
+    for (StyleParseNode child : block.children()) {
+      if (child.rule() == R::selector) {
+        if (auto kind = child.child(0)) read_selector(*kind, rule.selector);
+      } else if (child.rule() == R::property_decl) {
+        decl_nodes_.push_back(child);
+        if (auto decl = read_declaration(child)) rule.declarations.push_back(std::move(*decl));
+      }
+    }
+    if (auto* id = std::get_if<StyleSelector::Id>(&rule.selector.value)) {
+      for (StyleParseNode decl : decl_nodes_) {
+        auto name = decl.child(0);
+        if (!name) continue;
+        std::string_view hint;
+        const char* code = nullptr;
+        if (name->text() == "position") {
+          code = "W051";
+          hint = "place:";
+        } else if (name->text() == "lock_level") {
+          code = "W052";
+          hint = "lock:";
+        } else {
+          continue;
+        }
+        std::string message = "`";
+        message.append(name->text()).append(":` on `#").append(id->name);
+        message.append("` is deprecated; use the `").append(hint).append("` inline hint in .vorn instead");
+        add_finding(std::move(message), code, *name, severity_warning);
+      }
+    }
+    sheet_.rules.push_back(std::move(rule));
+  }
+
+  static void read_selector(StyleParseNode node, StyleSelector& selector) {
+    switch (node.rule()) {
+      case R::id_selector: {
+        auto ident = node.child(0);
+        selector.value = StyleSelector::Id{ident ? std::string(ident->text()) : std::string()};
+        break;
+      }
+      case R::type_selector:
+        selector.value = StyleSelector::Type{std::string(node.text())};
+        break;
+      case R::pseudo_selector:
+        for (const auto& [name, element] : pseudo_elements) {
+          if (node.text() == name) {
+            selector.value = StyleSelector::Pseudo{element};
+            break;
+          }
+        }
+        break;
+      case R::universal_selector:
+        selector.value = StyleSelector::Universal{};
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::optional<StyleDeclaration> read_declaration(StyleParseNode decl) {
+    auto name = decl.child(0);
+    auto value_holder = decl.child(1);
+    if (!name || !value_holder) return std::nullopt;
+    auto value_node = value_holder->child(0);
+    if (!value_node) return std::nullopt;
+    auto value = read_value(*value_node);
+    if (!value) return std::nullopt;
+    return StyleDeclaration{std::string(name->text()), std::move(*value)};
+  }
+
+  std::optional<StyleValue> read_value(StyleParseNode node) {
+    switch (node.rule()) {
+      case R::color_value:
+        return read_color(node);
+      case R::length_value: {
+        auto number = node.child(0);
+        if (!number) return std::nullopt;
+        auto value = style_number_value(*number);
+        if (!value) return std::nullopt;
+        return StyleValue{StyleValue::Number{*value}};
+      }
+      case R::tuple_value: {
+        auto first_node = node.child(0);
+        auto second_node = node.child(1);
+        if (!first_node || !second_node) return std::nullopt;
+        auto first = style_number_value(*first_node);
+        auto second = style_number_value(*second_node);
+        if (!first || !second) return std::nullopt;
+        return StyleValue{StyleValue::Tuple{*first, *second}};
+      }
+      case R::string_literal:
+        return StyleValue{StyleValue::String{std::string(style_string_value(node))}};
+      case R::bool_value:
+        return StyleValue{StyleValue::Bool{node.text() == "true"}};
+      case R::float_value: {
+        auto value = parse_f64(node.text());
+        if (!value) return std::nullopt;
+        return StyleValue{StyleValue::Number{*value}};
+      }
+      case R::int_value: {
+        auto value = parse_i64(node.text());
+        if (!value) return std::nullopt;
+        return StyleValue{StyleValue::Int{*value}};
+      }
+      case R::keyword_value:
+        return StyleValue{StyleValue::Keyword{std::string(node.text())}};
+      default:
+        return std::nullopt;
+    }
+  }
+
+  std::optional<StyleValue> read_color(StyleParseNode node) {
+    std::string_view text = node.text();
+    if (text.empty() || text.front() != '#') return std::nullopt;
+    std::string_view digits = text.substr(1);
+    if (digits.size() != 6 && digits.size() != 8) {
+      std::string message = "invalid color literal: ";
+      message.append(text);
+      add_finding(std::move(message), "E051", node, severity_error);
+      return std::nullopt;
+    }
+    // Blanks between the digits are part of the node's text, so a pair may not read.
+    std::uint32_t packed = 0;
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+      std::uint32_t byte = 255;  // alpha of a six-digit colour
+      if (pair * 2 < digits.size()) {
+        auto read = parse_hex_byte(digits.substr(pair * 2, 2));
+        if (!read) return std::nullopt;
+        byte = *read;
+      }
+      packed |= byte << (8 * pair);
+    }
+    return StyleValue{StyleValue::Color{packed}};
+  }
+
+  void add_finding(std::string message, const char* code, StyleParseNode at, std::uint8_t severity) {
+    SourceDiagnostic finding;
+    finding.message = std::move(message);
+    finding.code = code;
+    finding.span.start = at.start();
+    finding.span.end = at.end();
+    finding.severity = severity;
+    findings_.push_back(std::move(finding));
+  }
+
+  // Fills in line and column (in characters) of every finding's start with one sweep of the text.
+  void locate_findings() {
+    if (findings_.empty()) return;
+    std::vector<std::size_t> order(findings_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return findings_[a].span.start < findings_[b].span.start;
+    });
+    std::size_t pos = 0;
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    for (std::size_t index : order) {
+      Span& span = findings_[index].span;
+      auto target = static_cast<std::size_t>(std::min<std::uint64_t>(span.start, text_.size()));
+      for (; pos < target; ++pos) {
+        auto byte = static_cast<unsigned char>(text_[pos]);
+        if (byte == '\n') {
+          ++line;
+          column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+          ++column;
+        }
+      }
+      span.line = line;
+      span.column = column;
+    }
+  }
+
+  std::string_view text_;
+  Stylesheet sheet_;
+  std::vector<SourceDiagnostic> findings_;
+  std::vector<StyleParseNode> decl_nodes_;  // reused across rule blocks
+};
+
+}  // namespace
+
+std::string_view style_rule_name(StyleGrammarRule rule) {
+  auto index = static_cast<std::size_t>(rule);
+  return index < rule_names.size() ? rule_names[index] : std::string_view();
+}
+
+const peg::Grammar& style_grammar() {
+  static const std::unique_ptr<peg::Grammar> grammar = [] {
+    std::string problem;
+    auto loaded = peg::Grammar::load(style_rule_lines, problem);
+    // The rule lines are part of the program; a grammar that does not load is a build defect
+    // that the tests catch, never a problem of the input.
+    if (!loaded) std::abort();
+    return loaded;
+  }();
+  return *grammar;
+}
+
+std::variant<StyleParseTree, peg::Error> parse_style_text(std::string_view text) {
+  auto result = style_grammar().parse(static_cast<peg::RuleId>(R::stylesheet), text);
+  if (auto* error = std::get_if<peg::Error>(&result)) return std::move(*error);
+  return StyleParseTree{std::move(std::get<peg::Tree>(result)), text};
+}
+
+std::string format_style_syntax_error(const peg::Error& error) {
+  return peg::format_error(error, style_grammar());
+}
+
+std::pair<Stylesheet, std::vector<SourceDiagnostic>> parse_stylesheet(std::string_view text) {
+  auto parsed = parse_style_text(text);
+  if (auto* error = std::get_if<peg::Error>(&parsed)) {
+    SourceDiagnostic finding;
+    finding.message = "vstyle parse error: " + format_style_syntax_error(*error);
+    finding.code = "E050";
+    finding.span.start = 0;
+    finding.span.end = text.size();
+    finding.span.line = static_cast<std::uint32_t>(error->line);
+    finding.span.column = static_cast<std::uint32_t>(error->column);
+    finding.severity = severity_error;
+    std::vector<SourceDiagnostic> findings;
+    findings.push_back(std::move(finding));
+    return {Stylesheet{}, std::move(findings)};
+  }
+  const auto& tree = std::get<StyleParseTree>(parsed);
+  Reader reader(text);
+  if (!tree.tree.nodes.empty()) reader.read(StyleParseNode(&tree, 0));
+  return std::move(reader).finish();
+}
+
+std::string_view style_string_value(StyleParseNode node) {
+  for (StyleParseNode child : node.children()) {
+    if (child.rule() == R::string_inner) return child.text();
+  }
+  return {};
+}
+
+std::optional<double> style_number_value(StyleParseNode node) {
+  if (node.rule() == R::number) {
+    auto inner = node.child(0);
+    if (!inner) return std::nullopt;
+    return parse_f64(inner->text());
+  }
+  return parse_f64(node.text());
+}
+
+std::optional<std::uint8_t> parse_hex_byte(std::string_view text) {
+  if (text.size() != 2) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    value = value * 16 + digit;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace vorn

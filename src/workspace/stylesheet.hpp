@@ -1,0 +1,150 @@
+// ".vstyle" stylesheets: their grammar (run on the PEG engine) and the reader that turns a parse
+// into a Stylesheet with its findings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "model/stylesheet.hpp"
+#include "peg/peg.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// The stylesheet grammar's rules in grammar order; each value's text is its rule name.
+enum class StyleGrammarRule : std::uint8_t {
+  EOI = 0,
+  WHITESPACE = 1,
+  COMMENT = 2,
+  line_comment = 3,
+  block_comment = 4,
+  stylesheet = 5,
+  import_stmt = 6,
+  rule_block = 7,
+  selector = 8,
+  id_selector = 9,
+  type_selector = 10,
+  pseudo_selector = 11,
+  universal_selector = 12,
+  property_decl = 13,
+  property_name = 14,
+  property_value = 15,
+  color_value = 16,
+  length_value = 17,
+  tuple_value = 18,
+  string_literal = 19,
+  string_inner = 20,
+  bool_value = 21,
+  float_value = 22,
+  int_value = 23,
+  keyword_value = 24,
+  number = 25,
+  signed_float = 26,
+  signed_int = 27,
+  float_inner = 28,
+  int_inner = 29,
+  identifier = 30,
+};
+
+inline constexpr std::size_t style_rule_count = 31;
+
+std::string_view style_rule_name(StyleGrammarRule rule);
+
+// The loaded stylesheet grammar; loaded once, shared by all threads.
+const peg::Grammar& style_grammar();
+
+// The nodes of one stylesheet parse, flat in pre-order (see peg::Tree), with the text they index.
+struct StyleParseTree {
+  peg::Tree tree;
+  std::string_view text;  // not owned
+};
+
+// A view of one node of a StyleParseTree: cheap to copy, valid while the tree and its text live.
+class StyleParseNode {
+ public:
+  StyleParseNode() = default;
+  StyleParseNode(const StyleParseTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
+
+  StyleGrammarRule rule() const { return static_cast<StyleGrammarRule>(node().rule); }
+  std::uint64_t start() const { return node().start; }
+  std::uint64_t end() const { return node().end; }
+  std::string_view text() const {
+    return tree_->text.substr(node().start, node().end - node().start);
+  }
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = StyleParseNode;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = StyleParseNode;
+    Iterator() = default;
+    Iterator(const StyleParseTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
+    StyleParseNode operator*() const { return {tree_, index_}; }
+    Iterator& operator++() {
+      index_ = tree_->tree.nodes[index_].next;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const StyleParseTree* tree_ = nullptr;
+    std::uint32_t index_ = 0;
+  };
+
+  struct Range {
+    Iterator first, last;
+    Iterator begin() const { return first; }
+    Iterator end() const { return last; }
+    bool empty() const { return first == last; }
+  };
+
+  // The direct children, in source order.
+  Range children() const { return {{tree_, index_ + 1}, {tree_, node().next}}; }
+
+  // The n-th direct child (0-based), if there is one.
+  std::optional<StyleParseNode> child(std::size_t n) const {
+    for (StyleParseNode c : children()) {
+      if (n-- == 0) return c;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const peg::Node& node() const { return tree_->tree.nodes[index_]; }
+  const StyleParseTree* tree_ = nullptr;
+  std::uint32_t index_ = 0;
+};
+
+// Runs the grammar from `stylesheet` over the whole text. Error rule ids are StyleGrammarRule values.
+std::variant<StyleParseTree, peg::Error> parse_style_text(std::string_view text);
+
+// The standard six-line text of a stylesheet syntax error.
+std::string format_style_syntax_error(const peg::Error& error);
+
+// Reads a stylesheet. After a syntax error the Stylesheet is empty and the one finding is "E050".
+std::pair<Stylesheet, std::vector<SourceDiagnostic>> parse_stylesheet(std::string_view text);
+
+// The text of a `string_literal` node's first `string_inner` child as written, or "" without one.
+std::string_view style_string_value(StyleParseNode node);
+
+// A `number` node's first child (or any other node's own text) read as a 64-bit float.
+std::optional<double> style_number_value(StyleParseNode node);
+
+// A two-character hexadecimal text read as 0 to 255.
+std::optional<std::uint8_t> parse_hex_byte(std::string_view text);
+
+}  // namespace vorn

@@ -1,0 +1,284 @@
+// The vorn grammar on the engine: rule table, error positions and texts, robustness.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "grammar/grammar.hpp"
+
+namespace vorn {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The sample texts, shared with the fuzzer's seed corpus.
+std::vector<std::pair<std::string, std::string>> samples() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(VORN_SOURCE_DIR) / "tests/fuzz/corpus")) {
+    auto name = entry.path().filename().string();
+    if (entry.path().extension() == ".vorn" || entry.path().extension() == ".vproj")
+      out.emplace_back(name, read_file(entry.path()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Rule entry_for(const std::string& name) {
+  return name.ends_with(".vproj") ? Rule::project_file : Rule::file;
+}
+
+SyntaxError error_of(const std::variant<ParseTree, SyntaxError>& result) {
+  EXPECT_TRUE(std::holds_alternative<SyntaxError>(result));
+  return result.index() == 1 ? std::get<SyntaxError>(result) : SyntaxError{};
+}
+
+std::string names(const std::vector<Rule>& rules) {
+  std::string out;
+  for (Rule r : rules) out += (out.empty() ? "" : " ") + std::string(rule_name(r));
+  return out;
+}
+
+TEST(RuleTable, DataFileHeaderAndNamesAgree) {
+  const peg::Grammar& g = vorn_grammar();
+  ASSERT_EQ(g.rule_count(), rule_count);
+  ASSERT_EQ(rule_count, 308u);
+  for (std::size_t r = 0; r < rule_count; ++r)
+    EXPECT_EQ(g.rule_name(static_cast<peg::RuleId>(r)), rule_name(static_cast<Rule>(r))) << r;
+  // The enumerators of `Rule` carry the same names and numbers.
+  std::string header = read_file(std::filesystem::path(VORN_SOURCE_DIR) / "src/grammar/grammar.hpp");
+  std::regex enumerator(R"(\n  (\w+) = (\d+))");
+  std::size_t seen = 0;
+  for (std::sregex_iterator it(header.begin(), header.end(), enumerator), end; it != end; ++it) {
+    auto number = static_cast<std::size_t>(std::stoul((*it)[2].str()));
+    ASSERT_LT(number, rule_count);
+    EXPECT_EQ((*it)[1].str(), rule_name(static_cast<Rule>(number)));
+    ++seen;
+  }
+  EXPECT_EQ(seen, rule_count);
+  EXPECT_EQ(rule_name(Rule::EOI), "EOI");
+  EXPECT_EQ(rule_name(Rule::drc_field), "drc_field");
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::COMMENT)), peg::RuleKind::silent_atomic);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::pin_override_sep)), peg::RuleKind::silent);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::note_raw_block)), peg::RuleKind::atomic);
+}
+
+TEST(GrammarErrors, PositionsAndExpectedLists) {
+  struct Case {
+    const char* text;
+    std::uint64_t position, line, column;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"foo", 0, 1, 1, "file"},
+      {"\xEF\xBB\xBFpart A {}", 0, 1, 1, "file"},  // no byte order mark
+      {" foo", 1, 1, 2, "EOI library_header use_stmt doc_comment"},
+      {"\nfoo", 1, 2, 1, "EOI library_header use_stmt doc_comment"},
+      {"// note\nfoo", 8, 2, 1, "EOI library_header use_stmt doc_comment"},
+      {"part A {}\nfoo", 10, 2, 1, "EOI use_stmt doc_comment"},
+      {"part {", 5, 1, 6, "type_name"},
+      {"part A {\n  pins {\n  }\n", 22, 4, 1, "part_element"},
+      {"use\n", 3, 1, 4, "use_string_path identifier"},
+      {"module M {\n  nets {\n    VCC power\n  }\n}\n", 24, 3, 5, "net_def"},
+  };
+  for (const Case& c : cases) {
+    SyntaxError e = error_of(GrammarParser::parse(Rule::file, c.text));
+    EXPECT_EQ(e.position, c.position) << c.text;
+    EXPECT_EQ(e.line, c.line) << c.text;
+    EXPECT_EQ(e.column, c.column) << c.text;
+    EXPECT_EQ(names(e.expected), c.expected) << c.text;
+    EXPECT_TRUE(e.unexpected.empty());
+    EXPECT_FALSE(e.too_deep);
+  }
+}
+
+TEST(GrammarErrors, StandardTextByteForByte) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"line feed at the position", "use\n",
+       " --> 1:4\n  |\n1 | use\xE2\x90\x8A\n  |    ^---\n  |\n  = expected use_string_path or identifier"},
+      {"two-digit line, tabs in the underline", "part A {}\n" + std::string(11, '\n') + "\t \tfoo",
+       "  --> 13:4\n   |\n13 | \t \tfoo\n   | \t \t^---\n   |\n   = expected EOI, use_stmt, or doc_comment"},
+      {"very end after a final line feed", "part A {\n",
+       " --> 2:1\n  |\n2 | \n  | ^---\n  |\n  = expected part_element"},
+      {"CR LF line ends", "part A {}\r\nx y\r\n",
+       " --> 2:1\n  |\n2 | x y\n  | ^---\n  |\n  = expected EOI, use_stmt, or doc_comment"},
+      {"CR LF at the position", "use\r\n",
+       " --> 1:4\n  |\n1 | use\xE2\x90\x8D\xE2\x90\x8A\n  |    ^---\n  |\n  = expected use_string_path or "
+       "identifier"},
+      {"lone CR line ends", "part A {}\rpart B {}\rx",
+       " --> 1:21\n  |\n1 | part A {}part B {}x\n  |                    ^---\n  |\n  = expected EOI, use_stmt, "
+       "or doc_comment"},
+      {"characters, not bytes", "part \xC3\xA9 {}",
+       " --> 1:6\n  |\n1 | part \xC3\xA9 {}\n  |      ^---\n  |\n  = expected type_name"},
+      {"whole word list", "foo", " --> 1:1\n  |\n1 | foo\n  | ^---\n  |\n  = expected file"},
+  };
+  for (const Case& c : cases) {
+    SyntaxError e = error_of(GrammarParser::parse(Rule::file, c.text));
+    EXPECT_EQ(format_syntax_error(e), c.want) << c.name;
+  }
+}
+
+TEST(GrammarParse, EmptyTextAndSamples) {
+  auto empty = GrammarParser::parse(Rule::file, "");
+  ASSERT_TRUE(std::holds_alternative<ParseTree>(empty));
+  const ParseTree& tree = std::get<ParseTree>(empty);
+  ASSERT_EQ(tree.tree.nodes.size(), 2u);
+  ParseNode file = *top_nodes(tree).begin();
+  EXPECT_EQ(file.rule(), Rule::file);
+  EXPECT_EQ(file.end(), 0u);
+  ParseNode eoi = *file.children().begin();
+  EXPECT_EQ(eoi.rule(), Rule::EOI);
+  EXPECT_EQ(eoi.start(), 0u);
+  EXPECT_EQ(eoi.end(), 0u);
+
+  for (const auto& [name, text] : samples()) {
+    auto result = GrammarParser::parse(entry_for(name), text);
+    ASSERT_TRUE(std::holds_alternative<ParseTree>(result))
+        << name << "\n" << format_syntax_error(std::get<SyntaxError>(result));
+    const ParseTree& t = std::get<ParseTree>(result);
+    auto top = top_nodes(t);
+    ASSERT_EQ(std::distance(top.begin(), top.end()), 1) << name;
+    EXPECT_EQ((*top.begin()).end(), text.size()) << name;
+  }
+}
+
+// Compares node for node, or error for error.
+bool same(const std::variant<peg::Tree, peg::Error>& a, const std::variant<peg::Tree, peg::Error>& b) {
+  if (a.index() != b.index()) return false;
+  if (a.index() == 0) {
+    const auto& x = std::get<0>(a).nodes;
+    const auto& y = std::get<0>(b).nodes;
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (x[i].rule != y[i].rule || x[i].next != y[i].next || x[i].start != y[i].start ||
+          x[i].end != y[i].end)
+        return false;
+    return true;
+  }
+  const auto& x = std::get<1>(a);
+  const auto& y = std::get<1>(b);
+  return x.position == y.position && x.expected == y.expected && x.unexpected == y.unexpected;
+}
+
+// The first-set shortcut must never change a result: compare against plain interpretation on
+// the samples and on damaged copies of them.
+TEST(GrammarParse, FirstSetShortcutChangesNothing) {
+  const peg::Grammar& g = vorn_grammar();
+  peg::ParseOptions plain;
+  plain.first_sets = false;
+  std::mt19937 rng(7);
+  const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*";
+  for (const auto& [name, text] : samples()) {
+    for (int round = 0; round < 150; ++round) {
+      std::string t = text;
+      if (round > 0) {
+        std::size_t at = rng() % t.size();
+        switch (rng() % 3) {
+          case 0: t.resize(at); break;
+          case 1: t[at] = junk[rng() % junk.size()]; break;
+          default: t.erase(at, 1 + rng() % 8); break;
+        }
+      }
+      for (Rule entry : {Rule::file, Rule::project_file}) {
+        auto id = static_cast<peg::RuleId>(entry);
+        ASSERT_TRUE(same(g.parse(id, t), g.parse(id, t, plain))) << name << " round " << round << "\n" << t;
+      }
+    }
+  }
+}
+
+// Runs `f` on a thread with a 1 MB stack, as a server worker might.
+void on_small_stack(void (*f)(void*), void* arg) {
+  struct Call {
+    void (*f)(void*);
+    void* arg;
+  } call{f, arg};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_t thread;
+  auto trampoline = [](void* p) -> void* {
+    auto* c = static_cast<Call*>(p);
+    c->f(c->arg);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, trampoline, &call), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(GrammarLimits, DeepNestingIsASyntaxError) {
+  static const std::string prefix = "part P {\n  params {\n    x: Ohm = ";
+  struct Outcome {
+    std::string text;
+    std::variant<ParseTree, SyntaxError> result;
+  };
+  Outcome deep{prefix + std::string(100000, '(') + "1\n  }\n}\n", SyntaxError{}};
+  on_small_stack([](void* p) {
+    auto* o = static_cast<Outcome*>(p);
+    o->result = GrammarParser::parse(Rule::file, o->text);
+  }, &deep);
+  SyntaxError e = error_of(deep.result);
+  EXPECT_TRUE(e.too_deep);
+  EXPECT_EQ(e.line, 3u);
+  EXPECT_GT(e.position, prefix.size());
+  std::string text = format_syntax_error(e);
+  EXPECT_EQ(text.substr(0, 6), " --> 3");
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "  = nesting too deep");
+
+  // Realistic nesting is far from the bound, also on a small stack.
+  Outcome fine{prefix + std::string(100, '(') + "1" + std::string(100, ')') + "\n  }\n}\n", SyntaxError{}};
+  on_small_stack([](void* p) {
+    auto* o = static_cast<Outcome*>(p);
+    o->result = GrammarParser::parse(Rule::file, o->text);
+  }, &fine);
+  EXPECT_TRUE(std::holds_alternative<ParseTree>(fine.result));
+}
+
+TEST(GrammarLimits, MegabyteTokensParseWithoutRecursion) {
+  const std::size_t mb = 1 << 20;
+  std::string comment = "// " + std::string(mb, 'c') + "\n";
+  std::string comments;
+  while (comments.size() < mb) comments += "// a comment line //// with slashes\n\n\t \n";
+  std::string note = "module M {\n  notes {\n    n: note \"" + std::string(mb, 's') + "\"\n  }\n}\n";
+  std::string raw = "module M {\n  notes {\n    n: note [" + std::string(mb, '\n') + "]\n  }\n}\n";
+  for (const std::string* text : {&comment, &comments, &note, &raw}) {
+    auto result = GrammarParser::parse(Rule::file, *text);
+    ASSERT_TRUE(std::holds_alternative<ParseTree>(result))
+        << format_syntax_error(std::get<SyntaxError>(result)).substr(0, 300);
+    EXPECT_EQ((*top_nodes(std::get<ParseTree>(result)).begin()).end(), text->size());
+  }
+}
+
+TEST(GrammarParse, ConcurrentParsesAgree) {
+  auto all = samples();
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round)
+        for (const auto& [name, text] : all)
+          if (!std::holds_alternative<ParseTree>(GrammarParser::parse(entry_for(name), text)))
+            ++failures[static_cast<std::size_t>(t)];
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace vorn

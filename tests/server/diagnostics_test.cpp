@@ -1,0 +1,82 @@
+// Conversion of findings into protocol diagnostics.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "server/diagnostics.hpp"
+#include "server/lsp_server.hpp"
+
+namespace vorn {
+namespace {
+
+struct RangeCase {
+  const char* name;
+  std::string_view text;
+  Span span;
+  Range expected;
+};
+
+const RangeCase range_cases[] = {
+    {"bytes_on_line_3", "1\n2\nxxxxabcd\n", {8, 12, 3, 5}, {{2, 4}, {2, 8}}},
+    {"multi_line_span_stays_on_start_line", "a\nb", {0, 3, 1, 1}, {{0, 0}, {0, 3}}},
+    {"two_byte_character", "aé!", {1, 3, 1, 2}, {{0, 1}, {0, 2}}},
+    {"four_byte_character", "x😀y", {1, 5, 1, 2}, {{0, 1}, {0, 2}}},
+    {"missing_location", "abc", {0, 0, 0, 0}, {{0, 0}, {0, 0}}},
+    {"column_and_line_zero_floor", "abc", {0, 2, 0, 0}, {{0, 0}, {0, 2}}},
+    {"end_past_text_is_cut", "abc", {1, 100, 1, 2}, {{0, 1}, {0, 3}}},
+    {"start_past_text_is_empty", "abc", {50, 60, 9, 4}, {{8, 3}, {8, 3}}},
+    {"end_before_start_is_empty", "abcdef", {4, 2, 1, 5}, {{0, 4}, {0, 4}}},
+    {"slice_inside_a_character", "é", {1, 2, 1, 1}, {{0, 0}, {0, 0}}},
+    {"slice_cutting_a_character", "aé", {0, 2, 1, 1}, {{0, 0}, {0, 2}}},
+    {"huge_column_saturates",
+     "abc",
+     {0, 3, 1, std::numeric_limits<std::uint32_t>::max()},
+     {{0, std::numeric_limits<std::uint32_t>::max() - 1},
+      {0, std::numeric_limits<std::uint32_t>::max()}}},
+};
+
+class SpanToRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(SpanToRange, Converts) {
+  const RangeCase& c = GetParam();
+  EXPECT_EQ(span_to_range(c.span, c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpanToRange, ::testing::ValuesIn(range_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToLspDiagnostic, MapsSeverityCodeSourceAndMessage) {
+  const std::string text = "module M {\n  bad\n}\n";
+  const struct {
+    std::uint8_t severity;
+    int published;
+  } severities[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}};
+  for (const auto& s : severities) {
+    const SourceDiagnostic finding{"unexpected `bad`", "E001", {13, 16, 2, 3}, s.severity, 0};
+    const nlohmann::json json = to_lsp_diagnostic(finding, text);
+    EXPECT_EQ(json, nlohmann::json::parse(R"({
+      "range": {"start": {"line": 1, "character": 2}, "end": {"line": 1, "character": 5}},
+      "severity": )" + std::to_string(s.published) + R"(,
+      "code": "E001", "source": "vorn", "message": "unexpected `bad`"})"));
+  }
+}
+
+TEST(ToLspDiagnostic, WithoutCodeHasNoCodeMember) {
+  std::vector<LspDiagnostic> list;
+  push_lsp_diagnostic(list, SourceDiagnostic{"hint", std::nullopt, {}, 3, 2}, "");
+  ASSERT_EQ(list.size(), 1U);
+  const nlohmann::json json = list[0];
+  EXPECT_FALSE(json.contains("code"));
+  EXPECT_EQ(json["severity"], 4);
+  EXPECT_EQ(json.size(), 4U);  // range, severity, source, message
+}
+
+TEST(EncodeMessage, InvalidUtf8IsReplacedNotThrown) {
+  const nlohmann::json message{{"message", std::string("bad \xC3 byte \xFF")}};
+  std::string encoded;
+  ASSERT_NO_THROW(encoded = encode_message(message));
+  EXPECT_EQ(nlohmann::json::parse(encoded)["message"], "bad \xEF\xBF\xBD byte \xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,61 @@
+// A small language-server client for the tests: spawns the built server over pipes and speaks the
+// base protocol with it, with a timeout on every wait so a hang fails instead of blocking.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vorn::test {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+class ServerProcess {
+ public:
+  ServerProcess();
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  void send(const json& message);
+  void send_raw(std::string_view bytes);
+  void request(const json& id, std::string_view method, std::optional<json> params = json::object());
+  void notify(std::string_view method, std::optional<json> params = json::object());
+
+  // The next message, or nothing on a timeout or at the end of the server's output.
+  std::optional<json> read_message(std::chrono::milliseconds timeout = 10s);
+  // Every message until the server's output ends (the server must be on its way out).
+  std::vector<json> read_all(std::chrono::milliseconds timeout = 20s);
+
+  void close_input();
+  void close_output();  // the server's standard output loses its reader
+  // The exit status; nothing when the server did not exit in time (it is killed then).
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = 20s);
+  std::string stderr_text();
+
+  // initialize + initialized, checking the answer arrives.
+  void initialize();
+
+ private:
+  bool fill(std::chrono::steady_clock::time_point deadline);
+
+  int pid_ = -1;
+  int input_ = -1;   // the server's stdin
+  int output_ = -1;  // the server's stdout
+  int error_ = -1;   // the server's stderr
+  std::string buffer_;
+  std::string errors_;
+  std::optional<int> status_;
+};
+
+json response(const json& id, const json& result);
+json error_response(const json& id, int code, std::string_view message);
+json publish(std::string_view uri, const json& diagnostics = json::array());
+json did_open(std::string_view uri, std::string_view text);
+
+}  // namespace vorn::test

@@ -1,0 +1,84 @@
+#include "syntax/text.hpp"
+
+#include "hand_tree.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+using test::hand_tree;
+
+TEST(TextFunctions, Quotes) {
+  struct Case {
+    std::string_view in, once, stripped;
+  } cases[] = {
+      {"\"abc\"", "abc", "abc"},
+      {"\"\"x\"\"", "\"x\"", "x"},
+      {"\"", "\"", ""},
+      {"\"\"", "", ""},
+      {"\"abc", "\"abc", "abc"},
+      {"abc\"", "abc\"", "abc"},
+      {"a\"b", "a\"b", "a\"b"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unquote_once(c.in), c.once) << c.in;
+    EXPECT_EQ(strip_quotes(c.in), c.stripped) << c.in;
+  }
+}
+
+TEST(TextFunctions, UnicodeTrim) {
+  struct Case {
+    std::string_view in, trimmed;
+  } cases[] = {
+      {"  a b \t\r\n", "a b"},
+      {"\u00A0\u3000x\u2003\u2028", "x"},  // no-break, ideographic, em space, line separator
+      {"\u200Bx\u200B", "\u200Bx\u200B"},  // zero-width space is not white space
+      {"\xE3\x80", "\xE3\x80"},            // cut sequence: kept, never read past the end
+      {"\x80 ", "\x80"},
+      {"", ""},
+      {" \n ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim_unicode(c.in), c.trimmed) << c.in;
+}
+
+TEST(TextFunctions, DocLines) {
+  struct Case {
+    std::string_view in, part, symbol;
+  } cases[] = {
+      {"///   Two words  \n", "Two words", "Two words"},
+      {"//////x\r\n", "x", "x"},
+      {"////x\n", "/x", "x"},  // groups of three for parts, every slash for symbols
+      {"/// \u00A0a\u00A0\n", "a", "a"},
+      {"///\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(doc_line(c.in), c.part) << c.in;
+    EXPECT_EQ(symbol_doc_line(c.in), c.symbol) << c.in;
+  }
+}
+
+TEST(TextFunctions, ChildTexts) {
+  //                           0123456789012345678
+  constexpr std::string_view text = "k x \"one\" \"two\"";
+  ParseTree tree = hand_tree(text, {{Rule::library_field, 0, 15,
+                                      {{Rule::identifier, 0, 1, {}},
+                                       {Rule::identifier, 2, 3, {}},
+                                       {Rule::string_literal, 4, 9, {}},
+                                       {Rule::string_literal, 10, 15, {}}}}});
+  ParseNode field(&tree, 0);
+  EXPECT_EQ(first_child_text(field), "k");
+  EXPECT_EQ(first_child_text(ParseNode(&tree, 1)), "");  // no children
+
+  auto children = field.children();
+  auto it = children.begin();
+  EXPECT_EQ(next_string_literal(it, children.end()), "one");
+  EXPECT_EQ(next_string_literal(it, children.end()), "two");
+  EXPECT_EQ(next_string_literal(it, children.end()), std::nullopt);
+  EXPECT_TRUE(it == children.end());
+}
+
+}  // namespace
+}  // namespace vorn
