@@ -67,6 +67,14 @@ inline std::uint32_t decode(const unsigned char* p, std::size_t len) {
   return (v < 0x10000 || v > 0x10FFFF) ? bad : v;
 }
 
+// A set of ASCII bytes.
+struct Ascii {
+  std::array<std::uint64_t, 2> w{};
+  bool test(unsigned c) const { return c < 0x80 && ((w[c >> 6] >> (c & 63)) & 1U); }
+  void set(unsigned c) { w[c >> 6] |= std::uint64_t{1} << (c & 63); }
+  bool empty() const { return (w[0] | w[1]) == 0; }
+};
+
 enum class Op : std::uint8_t {
   literal,  // a = offset into literal pool, b = length
   set,      // a = char set index
@@ -76,8 +84,8 @@ enum class Op : std::uint8_t {
   seq,      // a = first index into kids, b = count
   choice,   // a = first index into kids, b = count
   opt,      // a = child
-  star,     // a = child
-  plus,     // a = child
+  star,     // a = child, b = 1 + index into accepts, or 0
+  plus,     // a = child, b = 1 + index into accepts, or 0
   repeat,   // a = child, b = count
   not_,     // a = child
   and_,     // a = child
@@ -143,6 +151,13 @@ struct Grammar::Impl {
   int whitespace = -1;
   int comment = -1;
   ByteSet skip_first = ByteSet::all();  // bytes at which the implicit skip may consume something
+  // ASCII bytes at which one WHITESPACE call from the skip surely consumes just that byte and
+  // nothing else happens (no node, no record).
+  Ascii whitespace_accept;
+  // For x* and x+ (indexed by the op's `b` - 1): ASCII bytes at which x surely consumes just that
+  // byte without nodes or records, for atomic and for non-atomic mode. Lets repetitions over
+  // characters run as tight loops.
+  std::vector<std::array<Ascii, 2>> accepts;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -458,6 +473,23 @@ class Analyser {
     skip_ = skip;
     g_.skip_first = skip;
     for (std::size_t r = 0; r < g_.rules.size(); ++r) analyse_rule(static_cast<RuleId>(r));
+
+    // With every rule final, the per-op results, then the character-loop sets.
+    ops_.resize(g_.ops.size());
+    for (std::uint32_t i = 0; i < g_.ops.size(); ++i) ops_[i] = analyse(i);
+    for (auto& op : g_.ops) {
+      if (op.op != Op::star && op.op != Op::plus) continue;
+      std::array<Ascii, 2> sets = {accept(op.a, true), accept(op.a, false)};
+      if (sets[0].empty() && sets[1].empty()) continue;
+      g_.accepts.push_back(sets);
+      op.b = static_cast<std::uint32_t>(g_.accepts.size());
+    }
+    if (g_.whitespace >= 0) {
+      OpNode call{Op::call, static_cast<std::uint32_t>(g_.whitespace), 0};
+      g_.ops.push_back(call);
+      ops_.push_back(analyse(static_cast<std::uint32_t>(g_.ops.size() - 1)));
+      g_.whitespace_accept = accept(static_cast<std::uint32_t>(g_.ops.size() - 1), false);
+    }
   }
 
  private:
@@ -567,8 +599,77 @@ class Analyser {
     return out;
   }
 
+  // True when `index` surely does nothing at byte c but succeed without consuming: no record in
+  // non-atomic mode either.
+  bool passes(std::uint32_t index, unsigned c) const {
+    const Analysis& a = ops_[index];
+    return !a.first.test(c) && a.ok && a.entries.empty();
+  }
+  // True when `index` surely fails at byte c without consuming and without records.
+  bool fails(std::uint32_t index, unsigned c) const {
+    const Analysis& a = ops_[index];
+    return !a.first.test(c) && !a.ok && a.entries.empty();
+  }
+
+  // The ASCII bytes at which `index`, run in the given mode, surely consumes exactly that byte and
+  // makes no node and no record. Conservative: a byte left out is merely matched the slow way.
+  Ascii accept(std::uint32_t index, bool atomic) {
+    const OpNode& op = g_.ops[index];
+    Ascii out;
+    switch (op.op) {
+      case Op::literal:
+        if (op.b == 1 && static_cast<unsigned char>(g_.literals[op.a]) < 0x80)
+          out.set(static_cast<unsigned char>(g_.literals[op.a]));
+        return out;
+      case Op::set:
+        out.w = g_.sets[op.a].ascii;
+        return out;
+      case Op::any:
+        out.w = {~std::uint64_t{0}, ~std::uint64_t{0}};
+        return out;
+      case Op::call: {
+        const RuleInfo& ri = g_.rules[op.a];
+        if (!atomic && !ri.silent()) return out;  // it would make a node
+        if (in_accept_.size() < g_.rules.size()) in_accept_.assign(g_.rules.size(), 0);
+        if (in_accept_[op.a]) return out;
+        in_accept_[op.a] = 1;
+        out = accept(ri.body, atomic || ri.atomic());
+        in_accept_[op.a] = 0;
+        return out;
+      }
+      case Op::seq: {
+        // Leading items that pass without consuming, then one item that takes the byte.
+        Ascii last = accept(g_.kids[op.a + op.b - 1], atomic);
+        for (unsigned c = 0; c < 0x80; ++c) {
+          if (!last.test(c)) continue;
+          bool ok = atomic || !skip_.test(c);
+          for (std::uint32_t k = 0; k + 1 < op.b && ok; ++k) ok = passes(g_.kids[op.a + k], c);
+          if (ok) out.set(c);
+        }
+        return out;
+      }
+      case Op::choice: {
+        // An alternative takes the byte when every earlier one surely fails there.
+        for (std::uint32_t k = 0; k < op.b; ++k) {
+          Ascii alt = accept(g_.kids[op.a + k], atomic);
+          for (unsigned c = 0; c < 0x80; ++c) {
+            if (!alt.test(c)) continue;
+            bool ok = true;
+            for (std::uint32_t j = 0; j < k && ok; ++j) ok = fails(g_.kids[op.a + j], c);
+            if (ok) out.set(c);
+          }
+        }
+        return out;
+      }
+      default:
+        return out;
+    }
+  }
+
   Grammar::Impl& g_;
   std::vector<std::uint8_t> state_;
+  std::vector<std::uint8_t> in_accept_;
+  std::vector<Analysis> ops_;
   ByteSet skip_ = ByteSet::all();
 };
 
@@ -673,7 +774,7 @@ class Matcher {
   Matcher(const Grammar::Impl& g, std::string_view text, std::vector<Node>& nodes,
           const ParseOptions& options)
       : g_(g),
-        first_sets_(options.first_sets),
+        fast_(options.first_sets),
         max_depth_(options.max_depth),
         ops_(g.ops.data()),
         kids_(g.kids.data()),
@@ -683,33 +784,59 @@ class Matcher {
 
   bool call(RuleId r) {
     const RuleInfo& ri = g_.rules[r];
+    if (fast_ && !ri.first.test(peek())) return static_call(ri);
+    return run_rule(r, ri);
+  }
+
+  std::size_t attempt_pos() const { return attempt_pos_; }
+  std::vector<RuleId>& pos_list() { return pos_list_; }
+  std::vector<RuleId>& neg_list() { return neg_list_; }
+
+ private:
+  unsigned peek() const { return pos_ < len_ ? text_[pos_] : kEnd; }
+
+  // A call answered by the first-set analysis: the body would fail (or, for some silent rules,
+  // succeed) without consuming and leave exactly these records.
+  bool static_call(const RuleInfo& ri) {
+    if (!atomic_ && la_ != Lookahead::negative)
+      for (RuleId e : ri.static_entries) record_at(e, pos_);
+    return ri.static_ok;
+  }
+
+  bool run_rule(RuleId r, const RuleInfo& ri) {
     const std::size_t s = pos_;
-    if (first_sets_) {
-      unsigned c = s < len_ ? text_[s] : kEnd;
-      if (!ri.first.test(c)) {
-        if (!atomic_ && la_ != Lookahead::negative)
-          for (RuleId e : ri.static_entries) record_at(e, s);
-        return ri.static_ok;
-      }
-    }
     if (++depth_ > max_depth_) throw TooDeep{s};
+    if (depth_ > peak_) peak_ = depth_;
     bool ok;
     if (ri.silent()) {
-      bool saved = atomic_;
+      const bool saved = atomic_;
       if (ri.atomic()) atomic_ = true;
       ok = match(ri.body);
       atomic_ = saved;
     } else {
+      const bool make_node = la_ == Lookahead::none && !atomic_;
+      Memo* memo = nullptr;
+      if (fast_ && la_ != Lookahead::negative) {
+        memo = &memo_[((s * 2654435761u) ^ (r * 40503u)) & (kMemoSize - 1)];
+        if (memo->pos == s && memo->rule == r && memo->atomic == atomic_ &&
+            memo->make_node == make_node && depth_ - 1 + memo->height <= max_depth_) {
+          replay(*memo);
+          --depth_;
+          return true;
+        }
+      }
+      const std::uint64_t version = record_version_;
+      const std::uint32_t saved_peak = peak_;
+      peak_ = depth_;
       std::size_t lp = 0, ln = 0, c0 = 0;
       if (s == attempt_pos_) {
         lp = pos_list_.size();
         ln = neg_list_.size();
         c0 = lp + ln;
       }
-      const bool make_node = la_ == Lookahead::none && !atomic_;
       const auto index = static_cast<std::uint32_t>(nodes_.size());
       if (make_node) nodes_.push_back({r, 0, s, 0});
-      bool saved = atomic_;
+      const bool saved = atomic_;
       if (ri.atomic()) atomic_ = true;
       ok = match(ri.body);
       atomic_ = saved;
@@ -723,19 +850,58 @@ class Matcher {
           nodes_.resize(index);
         }
       }
+      if (ok && memo && version == record_version_ && nodes_.size() - index <= Memo::kNodes)
+        remember(*memo, r, s, index, make_node, peak_ - depth_ + 1);
+      if (saved_peak > peak_) peak_ = saved_peak;
     }
     --depth_;
     return ok;
   }
 
-  std::size_t attempt_pos() const { return attempt_pos_; }
-  std::vector<RuleId>& pos_list() { return pos_list_; }
-  std::vector<RuleId>& neg_list() { return neg_list_; }
+  // A successful call that left the attempt records untouched is replayed from the memo when the
+  // same rule is called again at the same position in the same mode, as alternatives that share a
+  // prefix do. The attempt position only grows, so a replay would leave the records untouched too.
+  static constexpr std::size_t kMemoSize = 256;
+  struct Memo {
+    static constexpr std::size_t kNodes = 4;
+    std::size_t pos = ~std::size_t{0};
+    std::size_t end = 0;
+    RuleId rule = 0;
+    bool atomic = false;
+    bool make_node = false;
+    std::uint8_t count = 0;
+    std::uint32_t height = 0;  // rule levels the call used, itself included
+    std::array<Node, kNodes> nodes;  // `next` relative to the first
+  };
 
- private:
+  void remember(Memo& m, RuleId r, std::size_t s, std::uint32_t index, bool make_node,
+                std::uint32_t height) {
+    m.pos = s;
+    m.end = pos_;
+    m.rule = r;
+    m.atomic = atomic_;
+    m.make_node = make_node;
+    m.height = height;
+    m.count = static_cast<std::uint8_t>(nodes_.size() - index);
+    for (std::size_t i = 0; i < m.count; ++i) {
+      m.nodes[i] = nodes_[index + i];
+      m.nodes[i].next -= index;
+    }
+  }
+
+  void replay(const Memo& m) {
+    const auto base = static_cast<std::uint32_t>(nodes_.size());
+    for (std::size_t i = 0; i < m.count; ++i) {
+      nodes_.push_back(m.nodes[i]);
+      nodes_.back().next += base;
+    }
+    pos_ = m.end;
+  }
+
   // Steps 4 to 7 of recording a rule attempt that began at `s`.
   void track(RuleId r, std::size_t s, std::size_t lp, std::size_t ln, std::size_t c0) {
     if (atomic_) return;
+    ++record_version_;
     std::size_t c1 = s == attempt_pos_ ? pos_list_.size() + neg_list_.size() : 0;
     if (c1 > c0 && c1 - c0 == 1) return;
     if (s == attempt_pos_) {
@@ -752,6 +918,7 @@ class Matcher {
   // The net effect of a rule call that fails at `s` without consuming and leaves `e` standing.
   void record_at(RuleId e, std::size_t s) {
     if (s < attempt_pos_) return;
+    ++record_version_;
     if (s > attempt_pos_) {
       pos_list_.clear();
       neg_list_.clear();
@@ -760,22 +927,15 @@ class Matcher {
     pos_list_.push_back(e);
   }
 
+  // The implicit skip (non-atomic mode only): WHITESPACE* (COMMENT WHITESPACE*)*.
   void skip() {
-    if (first_sets_) {
-      unsigned c = pos_ < len_ ? text_[pos_] : kEnd;
-      if (!g_.skip_first.test(c)) return;
-    }
-    if (g_.whitespace >= 0)
-      while (repeat_step(static_cast<RuleId>(g_.whitespace))) {
-      }
+    whitespace();
     if (g_.comment < 0) return;
     for (;;) {
-      std::size_t save = pos_;
-      auto nsave = nodes_.size();
+      const std::size_t save = pos_;
+      const std::size_t nsave = nodes_.size();
       if (!call(static_cast<RuleId>(g_.comment))) break;
-      if (g_.whitespace >= 0)
-        while (repeat_step(static_cast<RuleId>(g_.whitespace))) {
-        }
+      whitespace();
       if (pos_ == save) {  // a comment rule that consumes nothing would loop forever
         nodes_.resize(nsave);
         break;
@@ -783,25 +943,53 @@ class Matcher {
     }
   }
 
-  // One repetition of a skip rule; false when it failed or consumed nothing.
-  bool repeat_step(RuleId r) {
-    std::size_t save = pos_;
-    if (!call(r)) return false;
-    return pos_ != save;
+  void whitespace() {
+    if (g_.whitespace < 0) return;
+    const auto r = static_cast<RuleId>(g_.whitespace);
+    for (;;) {
+      if (fast_)
+        while (pos_ < len_ && g_.whitespace_accept.test(text_[pos_])) ++pos_;
+      const std::size_t save = pos_;
+      if (!call(r) || pos_ == save) return;
+    }
+  }
+
+  // Matches one op, handling the cheapest cases without a recursive call.
+  [[gnu::always_inline]] inline bool step(std::uint32_t index) {
+    const OpNode& op = ops_[index];
+    if (op.op == Op::literal) return literal(op);
+    if (op.op == Op::call) {
+      const RuleInfo& ri = g_.rules[op.a];
+      if (fast_ && !ri.first.test(peek())) return static_call(ri);
+      return run_rule(static_cast<RuleId>(op.a), ri);
+    }
+    return match(index);
+  }
+
+  [[gnu::always_inline]] inline bool literal(const OpNode& op) {
+    if (len_ - pos_ < op.b) return false;
+    const char* lit = g_.literals.data() + op.a;
+    if (op.b > 0 && text_[pos_] != static_cast<unsigned char>(lit[0])) return false;
+    if (op.b > 1 && std::memcmp(text_ + pos_ + 1, lit + 1, op.b - 1) != 0) return false;
+    pos_ += op.b;
+    return true;
+  }
+
+  // The skip between items in non-atomic mode, tested inline for the common empty case.
+  [[gnu::always_inline]] inline void skip_between() {
+    if (atomic_) return;
+    if (fast_ && !g_.skip_first.test(peek())) return;
+    skip();
   }
 
   bool match(std::uint32_t index) {
     const OpNode& op = ops_[index];
     switch (op.op) {
-      case Op::literal: {
-        if (len_ - pos_ < op.b) return false;
-        if (std::memcmp(text_ + pos_, g_.literals.data() + op.a, op.b) != 0) return false;
-        pos_ += op.b;
-        return true;
-      }
+      case Op::literal:
+        return literal(op);
       case Op::set: {
         if (pos_ >= len_) return false;
-        unsigned c = text_[pos_];
+        const unsigned c = text_[pos_];
         const CharSet& cs = g_.sets[op.a];
         if (c < 0x80) {
           if (!cs.has_ascii(c)) return false;
@@ -826,9 +1014,10 @@ class Matcher {
         const std::size_t save = pos_;
         const std::size_t nsave = nodes_.size();
         const std::uint32_t* k = kids_ + op.a;
-        for (std::uint32_t i = 0; i < op.b; ++i) {
-          if (i > 0 && !atomic_) skip();
-          if (!match(k[i])) {
+        if (!step(k[0])) return false;
+        for (std::uint32_t i = 1; i < op.b; ++i) {
+          skip_between();
+          if (!step(k[i])) {
             pos_ = save;
             nodes_.resize(nsave);
             return false;
@@ -839,25 +1028,25 @@ class Matcher {
       case Op::choice: {
         const std::uint32_t* k = kids_ + op.a;
         for (std::uint32_t i = 0; i < op.b; ++i)
-          if (match(k[i])) return true;
+          if (step(k[i])) return true;
         return false;
       }
       case Op::opt:
-        match(op.a);
+        step(op.a);
         return true;
       case Op::star:
-        if (match(op.a)) more(op.a);
+        repeat_rest(op);
         return true;
       case Op::plus:
-        if (!match(op.a)) return false;
-        if (!atomic_) skip();
-        if (match(op.a)) more(op.a);
+        if (!step(op.a)) return false;
+        skip_between();
+        repeat_rest(op);
         return true;
       case Op::repeat: {
         const std::size_t save = pos_;
         const std::size_t nsave = nodes_.size();
         for (std::uint32_t i = 0; i < op.b; ++i) {
-          if (i > 0 && !atomic_) skip();
+          if (i > 0) skip_between();
           if (!match(op.a)) {
             pos_ = save;
             nodes_.resize(nsave);
@@ -874,7 +1063,7 @@ class Matcher {
         else if (saved == Lookahead::none)
           la_ = Lookahead::positive;
         const std::size_t save = pos_;
-        bool ok = match(op.a);
+        const bool ok = match(op.a);
         pos_ = save;
         la_ = saved;
         return op.op == Op::not_ ? !ok : ok;
@@ -883,23 +1072,40 @@ class Matcher {
     return false;
   }
 
-  // The repetitions of x* after the first: each preceded by the skip, which is undone with a
-  // failed attempt. Stops when an attempt consumes nothing, which would otherwise never end.
-  void more(std::uint32_t child) {
+  // x* (for x+, the part after the first x and its skip): every attempt but the first is
+  // preceded by the skip, which is undone with a failed attempt. An attempt that succeeds without
+  // consuming ends the loop, which would otherwise never end. Bytes in the op's accept set are
+  // taken in a tight loop: matching x there would consume just that byte and do nothing else,
+  // and the skip before it is empty at a byte that cannot begin it.
+  void repeat_rest(const OpNode& op) {
+    const Ascii* accept = fast_ && op.b ? &g_.accepts[op.b - 1][atomic_ ? 0 : 1] : nullptr;
+    bool initial = true;
     for (;;) {
+      if (accept) {
+        if (initial && pos_ < len_ && accept->test(text_[pos_])) {
+          ++pos_;
+          initial = false;
+        }
+        if (!initial)
+          while (pos_ < len_ && accept->test(text_[pos_]) &&
+                 (atomic_ || !g_.skip_first.test(text_[pos_])))
+            ++pos_;
+      }
       const std::size_t save = pos_;
       const std::size_t nsave = nodes_.size();
-      if (!atomic_) skip();
-      if (!match(child) || pos_ == save) {
+      if (!initial) skip_between();
+      if (!step(op.a)) {
         pos_ = save;
         nodes_.resize(nsave);
         return;
       }
+      if (pos_ == save) return;
+      initial = false;
     }
   }
 
   const Grammar::Impl& g_;
-  const bool first_sets_;
+  const bool fast_;
   const std::uint32_t max_depth_;
   const OpNode* ops_;
   const std::uint32_t* kids_;
@@ -913,6 +1119,9 @@ class Matcher {
   std::vector<RuleId> pos_list_;
   std::vector<RuleId> neg_list_;
   std::uint32_t depth_ = 0;
+  std::uint32_t peak_ = 0;  // deepest rule level reached by the innermost running call
+  std::uint64_t record_version_ = 0;  // counts changes of the attempt records
+  std::vector<Memo> memo_ = std::vector<Memo>(fast_ ? kMemoSize : 0);
 };
 
 void sort_unique(std::vector<RuleId>& v) {

@@ -15,9 +15,9 @@
 namespace vorn {
 
 // The outgoing side and the life-cycle state; used only by the thread that runs the handlers.
-class Connection {
+class OutputChannel {
  public:
-  explicit Connection(int output_fd) : output_fd_(output_fd) {}
+  explicit OutputChannel(int output_fd) : output_fd_(output_fd) {}
 
   void send(const nlohmann::json& message) {
     if (closed_) return;
@@ -129,7 +129,7 @@ std::string encode_message(const nlohmann::json& message) {
   return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Client::Client(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+Client::Client(std::shared_ptr<OutputChannel> connection) : connection_(std::move(connection)) {}
 
 void Client::send_notification(std::string_view method, nlohmann::json params) const {
   const ServerState state = connection_->state;
@@ -139,7 +139,7 @@ void Client::send_notification(std::string_view method, nlohmann::json params) c
 }
 
 LspServer::LspServer(int input_fd, int output_fd)
-    : input_fd_(input_fd), connection_(std::make_shared<Connection>(output_fd)) {}
+    : input_fd_(input_fd), connection_(std::make_shared<OutputChannel>(output_fd)) {}
 
 LspServer::~LspServer() = default;
 

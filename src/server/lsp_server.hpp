@@ -43,7 +43,7 @@ Incoming decode_message(std::string_view body);
 // Serialises an outgoing message; text that is not valid UTF-8 is replaced, never thrown on.
 std::string encode_message(const nlohmann::json& message);
 
-class Connection;
+class OutputChannel;
 
 // The handle through which handlers send notifications to the editor. Copies share one connection.
 // Notifications go out only while the state is initialised or shut down; otherwise they are dropped.
@@ -53,8 +53,8 @@ class Client {
 
  private:
   friend class LspServer;
-  explicit Client(std::shared_ptr<Connection> connection);
-  std::shared_ptr<Connection> connection_;
+  explicit Client(std::shared_ptr<OutputChannel> connection);
+  std::shared_ptr<OutputChannel> connection_;
 };
 
 class LspServer {
@@ -97,7 +97,7 @@ class LspServer {
   void respond_error(const nlohmann::json& id, int code, std::string_view message);
 
   int input_fd_;
-  std::shared_ptr<Connection> connection_;
+  std::shared_ptr<OutputChannel> connection_;
   std::unordered_map<std::string, Route> requests_;
   std::unordered_map<std::string, NotificationHandler> notifications_;
   bool exit_ = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,9 @@ class Box {
   const T& operator*() const { return *ptr_; }
   T* operator->() { return ptr_.get(); }
   const T* operator->() const { return ptr_.get(); }
+  // Null only in a moved-from Box.
+  T* get() { return ptr_.get(); }
+  const T* get() const { return ptr_.get(); }
   friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
 
  private:
@@ -82,9 +86,27 @@ struct Expr {
     bool operator==(const SiValue&) const = default;
   };
 
-  std::variant<Float, Integer, Str, Ident, BinOp, Neg, SiValue> node;
+  using Node = std::variant<Float, Integer, Str, Ident, BinOp, Neg, SiValue>;
+  Node node;
 
-  bool operator==(const Expr&) const = default;
+  Expr() : node(Integer{}) {}  // Integer 0 stands for a missing operand
+  Expr(Float v) : node(std::move(v)) {}
+  Expr(Integer v) : node(std::move(v)) {}
+  Expr(Str v) : node(std::move(v)) {}
+  Expr(Ident v) : node(std::move(v)) {}
+  Expr(BinOp v) : node(std::move(v)) {}
+  Expr(Neg v) : node(std::move(v)) {}
+  Expr(SiValue v) : node(std::move(v)) {}
+
+  // A chain of n terms nests n deep, so destruction, copying and comparison walk the tree with an
+  // explicit stack instead of recursing once per level.
+  Expr(const Expr& other);
+  Expr(Expr&&) noexcept = default;
+  Expr& operator=(const Expr& other);
+  Expr& operator=(Expr&&) noexcept = default;
+  ~Expr();
+
+  bool operator==(const Expr& other) const;
 };
 
 struct ParamDef {
@@ -292,12 +314,35 @@ struct SymbolDef {
 
 // ---- Modules ----
 
-// The frame of a module. The block lists (ports, params, instances, connections, nets,
-// style_rules, flow_edges, block_instances, flow_nodes, bundle_connections, net_taps, notes,
-// figures, plots, calc_vars, calc_formulas) go between `doc` and `span` with the module builder.
+}  // namespace vorn
+
+// The item records of a module use Expr, ParamDef and InlineStyleDecl from above.
+#include "syntax/ast_connection.hpp"
+#include "syntax/ast_module_items.hpp"
+#include "syntax/ast_annotations.hpp"  // after the items: notes and calcs reuse Placement
+
+namespace vorn {
+
+// One module declaration. Every list keeps source order; blocks of one kind accumulate.
 struct ModuleDef {
   std::string name;
   std::vector<std::string> doc;
+  std::vector<PortDef> ports;
+  std::vector<ParamDef> params;
+  std::vector<InstanceDef> instances;
+  std::vector<Connection> connections;
+  std::vector<NetDef> nets;
+  std::vector<ModuleStyleRule> style_rules;
+  std::vector<FlowEdge> flow_edges;
+  std::vector<BlockInstance> block_instances;
+  std::vector<FlowNodeInstance> flow_nodes;
+  std::vector<Connection> bundle_connections;
+  std::vector<NetTapInstance> net_taps;
+  std::vector<NoteDef> notes;
+  std::vector<FigureDef> figures;
+  std::vector<PlotDef> plots;
+  std::vector<CalcVarDef> calc_vars;
+  std::vector<CalcFormulaDef> calc_formulas;
   Span span;
   std::uint8_t stereotype = 3;  // 0 circuit, 1 block diagram, 2 flow chart, 3 none
   bool operator==(const ModuleDef&) const = default;

@@ -1,5 +1,9 @@
 #include "syntax/build_file.hpp"
 
+#include "syntax/build_bundle.hpp"
+#include "syntax/build_module.hpp"
+#include "syntax/build_part.hpp"
+#include "syntax/build_symbol.hpp"
 #include "syntax/text.hpp"
 
 namespace vorn {
@@ -97,12 +101,25 @@ void build_file(ParseNode::Range children, const LineIndex& lines, AstFile& ast,
       case Rule::use_stmt:
         if (auto use = build_use_stmt(child, lines, diagnostics)) ast.uses.push_back(std::move(*use));
         break;
-      // Parts, bundles, modules and symbols go to their own builders; until those exist the
-      // declarations are passed over.
+      // Parts and bundles report nothing of their own.
       case Rule::part_def:
+        ast.parts.push_back(build_part(child, lines));
+        break;
       case Rule::bundle_def:
+        ast.bundles.push_back(build_bundle(child, lines));
+        break;
+      // A symbol with a problem is left out; its one finding stands in its place.
+      case Rule::symbol_def: {
+        auto symbol = build_symbol(child, lines);
+        if (auto* built = std::get_if<SymbolDef>(&symbol)) {
+          ast.symbols.push_back(std::move(*built));
+        } else {
+          diagnostics.push_back(std::move(std::get<SourceDiagnostic>(symbol)));
+        }
+        break;
+      }
       case Rule::module_def:
-      case Rule::symbol_def:
+        ast.modules.push_back(build_module(child, lines, diagnostics));
         break;
       default:
         break;

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/drc_options.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
@@ -44,17 +45,6 @@ struct RoutingSettings {
   NetStyle gnd_nets = NetStyle::label;
   bool bus_auto_detect = true;
   std::uint32_t bus_min_width = 3;
-};
-
-// Switches for the groups of design-rule checks.
-struct DrcOptions {
-  bool check_unconnected = true;
-  bool check_power = true;
-  bool check_type_mismatch = true;
-  bool check_naming = true;
-  bool check_params = true;
-
-  bool operator==(const DrcOptions&) const = default;
 };
 
 struct ProjectConfig {

@@ -8,14 +8,14 @@
 // In slices, a line feed, carriage return and tab inside a node's text show as \n, \r and \t.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "grammar/grammar.hpp"
 
@@ -120,7 +120,7 @@ inline std::string render_node(Rule entry, std::string_view text, Rule target, s
   return tree_text(*node, style);
 }
 
-// The marker that a failure case puts where the error is expected: two bytes, U+00A6.
+// The marker that a failure case puts where the error is expected: "¦" (U+00A6, two bytes).
 inline constexpr std::string_view error_marker = "\xC2\xA6";
 
 // Removes the marker from `marked` and returns the text without it; `position` gets its offset.
@@ -150,6 +150,16 @@ inline std::string error_text(Rule entry, std::string_view text) {
   auto result = GrammarParser::parse(entry, text);
   if (auto* error = std::get_if<SyntaxError>(&result)) return format_syntax_error(*error);
   return "parsed";
+}
+
+// `count` copies of `item`, separated by spaces.
+inline std::string repeat(const std::string& item, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (i) out += ' ';
+    out += item;
+  }
+  return out;
 }
 
 // A table row: parse `text`, render the `nth` node of `target`, compare with `want`.

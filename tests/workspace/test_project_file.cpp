@@ -1,10 +1,5 @@
 // The project file reader, and the whole-file read that refuses anything but regular files.
 
-// The grammar header goes before gtest, whose <signal.h> defines a macro named si_value.
-#include "grammar/grammar.hpp"
-#include "workspace/file_read.hpp"
-#include "workspace/project_file.hpp"
-
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "grammar/grammar.hpp"
 #include "helpers/test_support.hpp"
+#include "workspace/file_read.hpp"
+#include "workspace/project_file.hpp"
 
 namespace vorn {
 namespace {

@@ -1,0 +1,103 @@
+#include "syntax/build_module.hpp"
+
+#include <iterator>
+#include <utility>
+
+#include "syntax/build_connection.hpp"
+#include "syntax/build_expr.hpp"
+#include "syntax/build_module_items.hpp"
+#include "syntax/text.hpp"
+
+namespace vorn {
+
+namespace {
+
+// 0 circuit, 1 block diagram, 2 flow chart, 3 none (also for a declaration without a value).
+std::uint8_t read_stereotype(ParseNode decl) {
+  for (ParseNode child : decl.children()) {
+    if (child.rule() != Rule::stereotype_value) continue;
+    std::string_view value = child.text();
+    if (value == "circuit") return 0;
+    if (value == "block_diagram") return 1;
+    if (value == "flow_chart") return 2;
+    return 3;
+  }
+  return 3;
+}
+
+template <typename T>
+void append(std::vector<T>& to, std::vector<T>&& from) {
+  if (to.empty()) {
+    to = std::move(from);
+  } else {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  }
+}
+
+void build_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
+                 std::vector<SourceDiagnostic>& diagnostics) {
+  switch (block.rule()) {
+    case Rule::params_block:
+      append(module.params, build_params_block(block, lines));
+      break;
+    case Rule::stereotype_decl:
+      module.stereotype = read_stereotype(block);
+      break;
+    case Rule::flow_block:
+      build_flow_block(block, lines, module, diagnostics);
+      break;
+    case Rule::module_style_block:
+      build_module_style_block(block, lines, module, diagnostics);
+      break;
+    case Rule::ports_block:
+      build_ports_block(block, lines, module, diagnostics);
+      break;
+    case Rule::instances_block:
+      build_instances_block(block, lines, module, diagnostics);
+      break;
+    case Rule::nets_block:
+      build_nets_block(block, lines, module, diagnostics);
+      break;
+    case Rule::connections_block:
+      build_connections(block, lines, module.connections, diagnostics);
+      break;
+    case Rule::bundles_block:
+      build_connections(block, lines, module.bundle_connections, diagnostics);
+      break;
+    // Notes, figures, plots and calcs have no builder yet; their blocks are passed over.
+    case Rule::notes_block:
+    case Rule::figures_block:
+    case Rule::plots_block:
+    case Rule::calcs_block:
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+ModuleDef build_module(ParseNode node, const LineIndex& lines, std::vector<SourceDiagnostic>& diagnostics) {
+  ModuleDef module;
+  module.span = span_of(node, lines);
+  for (ParseNode child : node.children()) {
+    switch (child.rule()) {
+      case Rule::doc_comment:
+        module.doc.emplace_back(doc_line(child.text()));
+        break;
+      case Rule::type_name:
+        module.name = child.text();
+        break;
+      case Rule::module_element: {
+        auto blocks = child.children();
+        if (!blocks.empty()) build_block(*blocks.begin(), lines, module, diagnostics);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return module;
+}
+
+}  // namespace vorn

@@ -1,0 +1,77 @@
+// Parses each input from `file` and from `project_file`, checks the shape of every result, and
+// checks that the first-set shortcut changes nothing against plain interpretation.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "grammar/grammar.hpp"
+
+namespace {
+
+void fail(const char* what) {
+  std::fprintf(stderr, "fuzz_parse: %s\n", what);
+  std::abort();
+}
+
+void check_tree(const vorn::peg::Tree& tree, std::size_t size) {
+  const auto& nodes = tree.nodes;
+  if (nodes.empty() || nodes[0].next != nodes.size()) fail("not exactly one top node");
+  if (nodes[0].start != 0 || nodes[0].end != size) fail("top node does not span the text");
+  for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+    const auto& n = nodes[i];
+    if (n.start > n.end || n.end > size) fail("node span out of order");
+    if (n.next <= i || n.next > nodes.size()) fail("bad subtree end");
+    std::uint64_t at = n.start;
+    for (std::uint32_t c = i + 1; c < n.next; c = nodes[c].next) {
+      if (nodes[c].next > n.next) fail("child subtree leaves its parent");
+      if (nodes[c].start < at || nodes[c].end > n.end) fail("child outside its parent or unordered");
+      at = nodes[c].end;
+    }
+  }
+}
+
+bool same(const std::variant<vorn::peg::Tree, vorn::peg::Error>& a,
+          const std::variant<vorn::peg::Tree, vorn::peg::Error>& b) {
+  if (a.index() != b.index()) return false;
+  if (a.index() == 0) {
+    const auto& x = std::get<0>(a).nodes;
+    const auto& y = std::get<0>(b).nodes;
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (x[i].rule != y[i].rule || x[i].next != y[i].next || x[i].start != y[i].start ||
+          x[i].end != y[i].end)
+        return false;
+    return true;
+  }
+  const auto& x = std::get<1>(a);
+  const auto& y = std::get<1>(b);
+  return x.too_deep == y.too_deep && x.position == y.position && x.expected == y.expected &&
+         x.unexpected == y.unexpected;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const vorn::peg::Grammar& grammar = vorn::vorn_grammar();
+  vorn::peg::ParseOptions plain;
+  plain.first_sets = false;
+  for (vorn::Rule entry : {vorn::Rule::file, vorn::Rule::project_file}) {
+    const auto id = static_cast<vorn::peg::RuleId>(entry);
+    auto result = grammar.parse(id, text);
+    if (!same(result, grammar.parse(id, text, plain))) fail("first sets changed the result");
+    if (auto* tree = std::get_if<vorn::peg::Tree>(&result)) {
+      check_tree(*tree, size);
+      continue;
+    }
+    auto parsed = vorn::GrammarParser::parse(entry, text);
+    const auto& error = std::get<vorn::SyntaxError>(parsed);
+    if (error.position > size) fail("error position past the end");
+    if (!error.too_deep && error.expected.empty()) fail("no expected rules");
+    if (!error.unexpected.empty()) fail("unexpected rules with this grammar");
+    std::string shown = vorn::format_syntax_error(error);
+    if (shown.empty()) fail("empty error text");
+  }
+  return 0;
+}

@@ -1,0 +1,152 @@
+// Ports, nets, module style rules and flow edges, built through the whole parse.
+#include <string>
+#include <string_view>
+
+#include "syntax/ast.hpp"
+#include "syntax/parse_source.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+ModuleDef module_of(std::string_view text) {
+  ParseResult result = parse_source(text);
+  EXPECT_TRUE(result.diagnostics.empty()) << text << "\n" << result.diagnostics.front().message;
+  if (result.ast.modules.empty()) {
+    ADD_FAILURE() << "no module in:\n" << text;
+    return {};
+  }
+  return result.ast.modules.front();
+}
+
+std::string_view text_at(std::string_view text, const Span& span) {
+  return text.substr(span.start, span.end - span.start);
+}
+
+TEST(BuildNetsPorts, PortsOfSeveralBlocksAccumulate) {
+  constexpr std::string_view text =
+      "module M {\n"
+      "  ports {\n"
+      "    a: input in\n"
+      "    b: Spi out left.2\n"
+      "  }\n"
+      "  nets {\n"
+      "  }\n"
+      "  ports {\n"
+      "    c: power inout bottom.99999999999\n"
+      "  }\n"
+      "}\n";
+  ModuleDef module = module_of(text);
+  ASSERT_EQ(module.ports.size(), 3u);
+  EXPECT_EQ(module.ports[0].name, "a");
+  EXPECT_EQ(module.ports[0].port_type, "input");
+  EXPECT_EQ(module.ports[0].direction, "in");
+  EXPECT_FALSE(module.ports[0].side);
+  EXPECT_EQ(text_at(text, module.ports[0].span), "a: input in");
+
+  EXPECT_EQ(module.ports[1].port_type, "Spi");  // a bundle name
+  EXPECT_EQ(module.ports[1].direction, "out");
+  EXPECT_EQ(module.ports[1].side, (PortSide{"left", 2}));
+
+  // A slot that does not read as u32 falls back to 1.
+  EXPECT_EQ(module.ports[2].direction, "inout");
+  EXPECT_EQ(module.ports[2].side, (PortSide{"bottom", 1}));
+  EXPECT_EQ(module.ports[2].span.line, 9u);
+}
+
+TEST(BuildNetsPorts, Nets) {
+  constexpr std::string_view text =
+      "module M {\n"
+      "  nets {\n"
+      "    VCC: power\n"
+      "    -5V: power { label_only: true, label_only: false, symbol: a, symbol: b(n: 3) }\n"
+      "    SDA: bidirectional {\n"
+      "      label_only: true\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  ModuleDef module = module_of(text);
+  ASSERT_EQ(module.nets.size(), 3u);
+  EXPECT_EQ(module.nets[0].name, "VCC");
+  EXPECT_EQ(module.nets[0].electrical_type, "power");
+  EXPECT_FALSE(module.nets[0].symbol);
+  EXPECT_FALSE(module.nets[0].label_only);
+  EXPECT_EQ(module.nets[0].span.line, 3u);
+
+  EXPECT_EQ(module.nets[1].name, "-5V");
+  EXPECT_FALSE(module.nets[1].label_only);  // the later entry wins
+  ASSERT_TRUE(module.nets[1].symbol);
+  EXPECT_EQ(module.nets[1].symbol->name, "b");
+  EXPECT_EQ(module.nets[1].symbol->params, (std::vector<SymbolTemplateParam>{{"n", 3}}));
+  EXPECT_EQ(text_at(text, module.nets[1].symbol->span), "b(n: 3)");
+
+  EXPECT_TRUE(module.nets[2].label_only);
+  EXPECT_EQ(module.nets[2].electrical_type, "bidirectional");
+}
+
+TEST(BuildNetsPorts, StyleRules) {
+  constexpr std::string_view text =
+      "module M {\n"
+      "  style {\n"
+      "    #R1 { color: #ff0000; width:   2mm  ; }\n"
+      "    Resistor { label: \"a b\"; label: \"c\"; }\n"
+      "    * { }\n"
+      "  }\n"
+      "}\n";
+  ModuleDef module = module_of(text);
+  ASSERT_EQ(module.style_rules.size(), 3u);
+
+  const ModuleStyleRule& id = module.style_rules[0];
+  EXPECT_EQ(id.selector.value, (ModuleStyleSelector{ModuleStyleSelector::Id{"R1"}}.value));
+  ASSERT_EQ(id.declarations.size(), 2u);
+  EXPECT_EQ(id.declarations[0].name, "color");
+  EXPECT_EQ(id.declarations[0].value, "#ff0000");
+  EXPECT_EQ(id.declarations[1].value, "2mm");  // stored trimmed
+  EXPECT_EQ(text_at(text, id.span).substr(0, 5), "#R1 {");
+
+  const ModuleStyleRule& type = module.style_rules[1];
+  EXPECT_EQ(type.selector.value, (ModuleStyleSelector{ModuleStyleSelector::Type{"Resistor"}}.value));
+  ASSERT_EQ(type.declarations.size(), 2u);  // repeated names stay separate entries
+  EXPECT_EQ(type.declarations[0].value, "\"a b\"");  // quotes kept
+
+  const ModuleStyleRule& all = module.style_rules[2];
+  EXPECT_TRUE(std::holds_alternative<ModuleStyleSelector::Universal>(all.selector.value));
+  EXPECT_TRUE(all.declarations.empty());
+}
+
+TEST(BuildNetsPorts, FlowEdges) {
+  constexpr std::string_view text =
+      "module M {\n"
+      "  flow {\n"
+      "    start -> {yes} check.ok -> {\"go on\"} done -> end\n"
+      "    a -> b\n"
+      "  }\n"
+      "  flow {\n"
+      "    c -> {  \"x\"  } d\n"
+      "  }\n"
+      "}\n";
+  ModuleDef module = module_of(text);
+  ASSERT_EQ(module.flow_edges.size(), 3u);
+
+  const FlowEdge& chain = module.flow_edges[0];
+  ASSERT_EQ(chain.refs.size(), 4u);
+  EXPECT_EQ(chain.refs[0].name, "start");
+  EXPECT_EQ(chain.refs[1].name, "check.ok");
+  EXPECT_EQ(text_at(text, chain.refs[1].span), "check.ok");
+  EXPECT_EQ(chain.refs[3].name, "end");
+  ASSERT_EQ(chain.arrows.size(), 3u);
+  EXPECT_EQ(chain.arrows[0].label, "yes");     // an unquoted label stays as written
+  EXPECT_EQ(chain.arrows[1].label, "go on");   // a quoted label loses its quotes
+  EXPECT_EQ(chain.arrows[2].label, std::nullopt);
+  EXPECT_EQ(text_at(text, chain.arrows[0].span), "-> {yes}");
+  EXPECT_EQ(chain.span.line, 3u);
+  EXPECT_EQ(chain.span.column, 5u);
+
+  EXPECT_EQ(module.flow_edges[1].refs.size(), 2u);
+  EXPECT_EQ(module.flow_edges[2].arrows[0].label, "x");
+}
+
+}  // namespace
+}  // namespace vorn
