@@ -151,6 +151,11 @@ struct Grammar::Impl {
   int whitespace = -1;
   int comment = -1;
   ByteSet skip_first = ByteSet::all();  // bytes at which the implicit skip may consume something
+  // When set, a WHITESPACE or COMMENT call at a byte outside its first set fails and does nothing
+  // else, so the skip may stop there without calling it.
+  bool skip_static = false;
+  ByteSet whitespace_first = ByteSet::all();
+  ByteSet comment_first = ByteSet::all();
   // ASCII bytes at which one WHITESPACE call from the skip surely consumes just that byte and
   // nothing else happens (no node, no record).
   Ascii whitespace_accept;
@@ -472,6 +477,13 @@ class Analyser {
     }
     skip_ = skip;
     g_.skip_first = skip;
+    g_.skip_static = true;
+    for (int r : {g_.whitespace, g_.comment}) {
+      if (r < 0) continue;
+      const RuleInfo& ri = g_.rules[static_cast<std::size_t>(r)];
+      if (ri.static_ok || !ri.static_entries.empty()) g_.skip_static = false;
+      (r == g_.whitespace ? g_.whitespace_first : g_.comment_first) = ri.first;
+    }
     for (std::size_t r = 0; r < g_.rules.size(); ++r) analyse_rule(static_cast<RuleId>(r));
 
     // With every rule final, the per-op results, then the character-loop sets.
@@ -503,6 +515,8 @@ class Analyser {
     state_[r] = 1;
     ri.first = ByteSet::all();  // seen by any recursive reference while we work
     Analysis body = analyse(ri.body);
+    // Inside an atomic rule nothing is recorded: only the rule itself can be.
+    if (ri.atomic()) body.entries.clear();
     ByteSet first = body.first;
     bool ok = body.ok;
     std::vector<RuleId> entries;
@@ -898,7 +912,10 @@ class Matcher {
     pos_ = m.end;
   }
 
-  // Steps 4 to 7 of recording a rule attempt that began at `s`.
+  // Records a finished attempt of rule `r` that began at `s`; lp, ln and c0 are the list lengths
+  // (and their sum) noted when it began, or 0 when `s` was not the attempt position then. An
+  // attempt at the attempt position replaces what its inner rules recorded there, unless exactly
+  // one inner attempt was recorded, which then stands for it.
   void track(RuleId r, std::size_t s, std::size_t lp, std::size_t ln, std::size_t c0) {
     if (atomic_) return;
     ++record_version_;
@@ -931,7 +948,9 @@ class Matcher {
   void skip() {
     whitespace();
     if (g_.comment < 0) return;
+    const bool shortcut = fast_ && g_.skip_static;
     for (;;) {
+      if (shortcut && !g_.comment_first.test(peek())) return;
       const std::size_t save = pos_;
       const std::size_t nsave = nodes_.size();
       if (!call(static_cast<RuleId>(g_.comment))) break;
@@ -946,9 +965,11 @@ class Matcher {
   void whitespace() {
     if (g_.whitespace < 0) return;
     const auto r = static_cast<RuleId>(g_.whitespace);
+    const bool shortcut = fast_ && g_.skip_static;
     for (;;) {
       if (fast_)
         while (pos_ < len_ && g_.whitespace_accept.test(text_[pos_])) ++pos_;
+      if (shortcut && !g_.whitespace_first.test(peek())) return;
       const std::size_t save = pos_;
       if (!call(r) || pos_ == save) return;
     }
@@ -1184,7 +1205,8 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) co
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
                                          const ParseOptions& options) const {
   Tree tree;
-  tree.nodes.reserve(text.size() / 8 + 16);
+  // Dense source text makes about one node per three bytes; untouched capacity costs no memory.
+  tree.nodes.reserve(text.size() / 3 + 16);
   Matcher m(*impl_, text, tree.nodes, options);
   bool ok = false;
   Error error;

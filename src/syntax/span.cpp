@@ -4,6 +4,12 @@
 #include <cstring>
 
 namespace vorn {
+namespace {
+
+// Every byte that does not continue a UTF-8 sequence starts a character.
+bool is_char_start(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+}  // namespace
 
 LineIndex LineIndex::build(std::string_view text) {
   LineIndex index;
@@ -17,6 +23,17 @@ LineIndex LineIndex::build(std::string_view text) {
     p = static_cast<const char*>(hit) + 1;
     index.starts.push_back(static_cast<std::uint64_t>(p - data));
   }
+  bool ascii = std::all_of(text.begin(), text.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+  if (!ascii) {
+    index.chars_before_block.reserve(text.size() / block_size + 1);
+    std::uint64_t chars = 0;
+    for (std::uint64_t i = 0; i < text.size(); ++i) {
+      if (i % block_size == 0) index.chars_before_block.push_back(chars);
+      chars += is_char_start(text[i]);
+    }
+    if (text.size() % block_size == 0) index.chars_before_block.push_back(chars);  // the end
+  }
   return index;
 }
 
@@ -25,15 +42,19 @@ std::uint32_t LineIndex::line_of(std::uint64_t offset) const {
   return static_cast<std::uint32_t>(after - starts.begin());
 }
 
+std::uint64_t LineIndex::chars_before(std::uint64_t offset) const {
+  offset = std::min<std::uint64_t>(offset, text.size());
+  if (chars_before_block.empty()) return offset;
+  std::uint64_t block = offset / block_size;
+  std::uint64_t chars = chars_before_block[block];
+  for (std::uint64_t i = block * block_size; i < offset; ++i) chars += is_char_start(text[i]);
+  return chars;
+}
+
 Span LineIndex::span_at(std::uint64_t start, std::uint64_t end) const {
   std::uint32_t line = line_of(start);
   std::uint64_t line_start = line == 0 ? 0 : starts[line - 1];
-  std::uint64_t stop = std::min<std::uint64_t>(start, text.size());
-  std::uint32_t column = 1;
-  for (std::uint64_t i = line_start; i < stop; ++i) {
-    // Every byte that does not continue a UTF-8 sequence starts a character.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-  }
+  auto column = static_cast<std::uint32_t>(chars_before(start) - chars_before(line_start) + 1);
   return Span{start, end, line, column};
 }
 

@@ -18,11 +18,17 @@ namespace vorn {
 struct LineIndex {
   std::string_view text;
   std::vector<std::uint64_t> starts;
+  // Characters before each block of `block_size` bytes; empty when the text is all ASCII, where
+  // characters and bytes agree. Keeps a column lookup constant-time on long lines.
+  std::vector<std::uint64_t> chars_before_block;
+  static constexpr std::uint64_t block_size = 64;
 
   static LineIndex build(std::string_view text);
 
   // The 1-based line and character column of a byte offset (clamped to the text's end).
   std::uint32_t line_of(std::uint64_t offset) const;
+  // The number of characters before a byte offset (clamped to the text's end).
+  std::uint64_t chars_before(std::uint64_t offset) const;
   Span span_at(std::uint64_t start, std::uint64_t end) const;
 };
 

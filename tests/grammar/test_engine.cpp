@@ -186,7 +186,7 @@ TEST(GrammarParse, FirstSetShortcutChangesNothing) {
   for (const auto& [name, text] : samples()) {
     for (int round = 0; round < 150; ++round) {
       std::string t = text;
-      if (round > 0) {
+      if (round > 0 && !t.empty()) {
         std::size_t at = rng() % t.size();
         switch (rng() % 3) {
           case 0: t.resize(at); break;

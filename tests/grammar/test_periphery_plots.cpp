@@ -1,21 +1,27 @@
 // The "plots" element: properties, axis blocks, raw range and trace texts with their stop words,
 // traces, samples and decimation, node extents and failures. Each text stands inside a module.
-#include "grammar/grammar.hpp"
-#include "tree_text.hpp"
-
 #include <string>
 #include <vector>
+
+#include "grammar/grammar.hpp"
+#include "tree_text.hpp"
 
 namespace vorn::test {
 namespace {
 
-std::string in_module(const std::string& element) { return "module M {\n  " + element + "\n}\n"; }
+std::string in_module(const std::string& element) {
+  return "module M {\n  " + element + "\n}\n";
+}
 
 // A plots block holding `plots` on its own lines.
-std::string in_plots(const std::string& plots) { return in_module("plots {\n    " + plots + "\n  }"); }
+std::string in_plots(const std::string& plots) {
+  return in_module("plots {\n    " + plots + "\n  }");
+}
 
 // One plot "p" whose braces hold `body` on its own lines.
-std::string in_plot(const std::string& body) { return in_plots("p: plot {\n      " + body + "\n    }"); }
+std::string in_plot(const std::string& body) {
+  return in_plots("p: plot {\n      " + body + "\n    }");
+}
 
 // One plot "p" whose traces block holds `traces` on its own lines.
 std::string in_traces(const std::string& traces) {
@@ -37,7 +43,8 @@ TEST(PeripheryPlots, EveryPropertyHasItsChildren) {
   const std::string text = in_plot(
       "place: U1.out(10, -20)\n"
       "      size: (80, 60)\n"
-      "      x: { range: 0..10, label: \"t\", col: \"time\", scale: linear, grid: true, log: false, sub: 4 }\n"
+      "      x: { range: 0..10, label: \"t\", col: \"time\", scale: linear, grid: true, log: "
+      "false, sub: 4 }\n"
       "      y2: { sub: true } y: { col: 2 }\n"
       "      traces {\n"
       "        v: y = sin(x) label: \"v\" y2: true style { stroke: #00ff00; }\n"
@@ -46,24 +53,30 @@ TEST(PeripheryPlots, EveryPropertyHasItsChildren) {
       "      decimation: { max_points: 500 }\n"
       "      lock: full_locked\n"
       "      style { stroke: #000000; }");
-  const std::string style = "inline_style_block(inline_style_decl(inline_style_name(identifier) "
-                            "inline_style_value(style_color_value)))";
+  const std::string style =
+      "inline_style_block(inline_style_decl(inline_style_name(identifier) "
+      "inline_style_value(style_color_value)))";
   expect_shapes(
       Rule::file,
       {
           {"one plot_property per property, in order", text, Rule::plot_def, 0,
            "plot_def(plot_id(identifier) "
-           "plot_property(plot_place_prop(figure_coord(figure_pin_anchor(identifier identifier figure_float "
+           "plot_property(plot_place_prop(figure_coord(figure_pin_anchor(identifier identifier "
+           "figure_float "
            "figure_float)))) "
            "plot_property(plot_size_prop(figure_size(figure_float figure_float))) "
-           "plot_property(plot_x_axis_prop(axis_property(axis_range_prop(axis_range_expr axis_range_expr)) "
-           "axis_property(axis_label_prop(string_literal)) axis_property(axis_col_prop(string_literal)) "
-           "axis_property(axis_scale_prop(axis_range_expr)) axis_property(axis_grid_prop(visible_value)) "
+           "plot_property(plot_x_axis_prop(axis_property(axis_range_prop(axis_range_expr "
+           "axis_range_expr)) "
+           "axis_property(axis_label_prop(string_literal)) "
+           "axis_property(axis_col_prop(string_literal)) "
+           "axis_property(axis_scale_prop(axis_range_expr)) "
+           "axis_property(axis_grid_prop(visible_value)) "
            "axis_property(axis_log_prop(visible_value)) axis_property(axis_sub_prop(integer)))) "
            "plot_property(plot_y2_axis_prop(axis_property(axis_sub_prop(visible_value)))) "
            "plot_property(plot_y_axis_prop(axis_property(axis_col_prop(integer)))) "
            "plot_property(plot_traces_block(trace_def(trace_id(identifier) trace_body(trace_expr) "
-           "trace_hint(trace_label_prop(string_literal)) trace_hint(trace_y2_prop(visible_value)) trace_hint(" +
+           "trace_hint(trace_label_prop(string_literal)) trace_hint(trace_y2_prop(visible_value)) "
+           "trace_hint(" +
                style +
                ")))) "
                "plot_property(plot_source_prop(string_literal)) "
@@ -73,26 +86,32 @@ TEST(PeripheryPlots, EveryPropertyHasItsChildren) {
                "plot_property(lock_prop(lock_value)) plot_property(" +
                style + "))",
            NodeStyle::bare},
-          {"empty plots block", in_module("plots {}"), Rule::plots_block, 0, "plots_block'plots {}'"},
+          {"empty plots block", in_module("plots {}"), Rule::plots_block, 0,
+           "plots_block'plots {}'"},
           {"empty plot", in_plots("p: plot {}"), Rule::plot_def, 0, "plot_def(plot_id(identifier))",
            NodeStyle::bare},
-          {"plot keyword written against its brace, spaces before the colon", in_plots("p :plot{}"), Rule::plot_def, 0,
-           "plot_def'p :plot{}\\n'(plot_id'p'(identifier'p'))"},
-          {"the same axis twice, y before y2", in_plot("x: {} x: {} y: {} y2: {}"), Rule::plot_def, 0,
-           "plot_def(plot_id(identifier) plot_property(plot_x_axis_prop) plot_property(plot_x_axis_prop) "
+          {"plot keyword written against its brace, spaces before the colon", in_plots("p :plot{}"),
+           Rule::plot_def, 0, "plot_def'p :plot{}\\n'(plot_id'p'(identifier'p'))"},
+          {"the same axis twice, y before y2", in_plot("x: {} x: {} y: {} y2: {}"), Rule::plot_def,
+           0,
+           "plot_def(plot_id(identifier) plot_property(plot_x_axis_prop) "
+           "plot_property(plot_x_axis_prop) "
            "plot_property(plot_y_axis_prop) plot_property(plot_y2_axis_prop))",
            NodeStyle::bare},
           {"col: with a name", in_plot("x: { col: \"v(out)\" }"), Rule::axis_col_prop, 0,
            "axis_col_prop'col: \"v(out)\"'(string_literal'\"v(out)\"')"},
-          {"decimation written twice", in_plot("decimation: {\n max_points: 10,\n max_points: 20 }"),
+          {"decimation written twice",
+           in_plot("decimation: {\n max_points: 10,\n max_points: 20 }"),
            Rule::plot_decimation_prop, 0,
-           "plot_decimation_prop(decimation_property(integer) decimation_property(integer))", NodeStyle::bare},
+           "plot_decimation_prop(decimation_property(integer) decimation_property(integer))",
+           NodeStyle::bare},
       });
 }
 
 TEST(PeripheryPlots, AxisSettingSeparators) {
-  const std::string want = "plot_x_axis_prop(axis_property(axis_range_prop(axis_range_expr axis_range_expr)) "
-                           "axis_property(axis_label_prop(string_literal)) axis_property(axis_col_prop(integer)))";
+  const std::string want =
+      "plot_x_axis_prop(axis_property(axis_range_prop(axis_range_expr axis_range_expr)) "
+      "axis_property(axis_label_prop(string_literal)) axis_property(axis_col_prop(integer)))";
   const char* axes[] = {
       "x: { range: 0..1, label: \"a\", col: 3 }",
       "x: {\n        range: 0..1\n        label: \"a\"\n\n        col: 3\n      }",
@@ -101,7 +120,9 @@ TEST(PeripheryPlots, AxisSettingSeparators) {
       "x: {\n        range: 0..1,\n        label: \"a\",  // the label\n        col: 3,\n      }",
   };
   for (const char* axis : axes) {
-    EXPECT_EQ(render_node(Rule::file, in_plot(axis), Rule::plot_x_axis_prop, 0, NodeStyle::bare), want) << axis;
+    EXPECT_EQ(render_node(Rule::file, in_plot(axis), Rule::plot_x_axis_prop, 0, NodeStyle::bare),
+              want)
+        << axis;
   }
 }
 
@@ -116,37 +137,40 @@ TEST(PeripheryPlots, RawTexts) {
   } cases[] = {
       {"spaces around ..: the first bound keeps its space", in_plot("x: { range: 0 .. 10\n }"),
        Rule::axis_range_expr, 0, "axis_range_expr'0 '"},
-      {"the second bound starts after the skip", in_plot("x: { range: 0 ..  10\n }"), Rule::axis_range_expr, 1,
-       "axis_range_expr'10'"},
+      {"the second bound starts after the skip", in_plot("x: { range: 0 ..  10\n }"),
+       Rule::axis_range_expr, 1, "axis_range_expr'10'"},
       {"fractions stay whole", in_plot("x: { range: -0.5..2.5 }"), Rule::axis_range_expr, 0,
        "axis_range_expr'-0.5'"},
       {"second fractional bound keeps the space before }", in_plot("x: { range: -0.5..2.5 }"),
        Rule::axis_range_expr, 1, "axis_range_expr'2.5 '"},
       {"a comment becomes part of the second bound", in_plot("x: { range: 0..1e3 // volts\n }"),
        Rule::axis_range_expr, 1, "axis_range_expr'1e3 // volts'"},
-      {"three points: the first two end the bound", in_plot("x: { range: 0...5 }"), Rule::axis_range_prop, 0,
-       "axis_range_prop'range: 0...5 '"},
-      {"three points: the third begins the second bound", in_plot("x: { range: 0...5 }"), Rule::axis_range_expr, 1,
-       "axis_range_expr'.5 '"},
-      {"bounds may be expressions", in_plot("x: { range: t0 - 1 .. tmax*2 }"), Rule::axis_range_expr, 0,
-       "axis_range_expr't0 - 1 '"},
-      {"a bound at the end of a line ends before it", in_plot("y: { range: -1..1\r\n }"), Rule::axis_range_expr, 1,
-       "axis_range_expr'1'"},
-      {"scale: a word", in_plot("x: { scale: log10 }"), Rule::axis_scale_prop, 0, "axis_scale_prop'scale: log10 '"},
-      {"scale: stops at a comma", in_plot("x: { scale: linear, grid: true }"), Rule::axis_range_expr, 0,
-       "axis_range_expr'linear'"},
-      {"trace: ends before label:", in_traces("v: y = a * 2 label: \"v\" y2: true"), Rule::trace_expr, 0,
-       "trace_expr'a * 2 '"},
-      {"trace: ends before y2:", in_traces("v: y = a y2: false"), Rule::trace_expr, 0, "trace_expr'a '"},
+      {"three points: the first two end the bound", in_plot("x: { range: 0...5 }"),
+       Rule::axis_range_prop, 0, "axis_range_prop'range: 0...5 '"},
+      {"three points: the third begins the second bound", in_plot("x: { range: 0...5 }"),
+       Rule::axis_range_expr, 1, "axis_range_expr'.5 '"},
+      {"bounds may be expressions", in_plot("x: { range: t0 - 1 .. tmax*2 }"),
+       Rule::axis_range_expr, 0, "axis_range_expr't0 - 1 '"},
+      {"a bound at the end of a line ends before it", in_plot("y: { range: -1..1\r\n }"),
+       Rule::axis_range_expr, 1, "axis_range_expr'1'"},
+      {"scale: a word", in_plot("x: { scale: log10 }"), Rule::axis_scale_prop, 0,
+       "axis_scale_prop'scale: log10 '"},
+      {"scale: stops at a comma", in_plot("x: { scale: linear, grid: true }"),
+       Rule::axis_range_expr, 0, "axis_range_expr'linear'"},
+      {"trace: ends before label:", in_traces("v: y = a * 2 label: \"v\" y2: true"),
+       Rule::trace_expr, 0, "trace_expr'a * 2 '"},
+      {"trace: ends before y2:", in_traces("v: y = a y2: false"), Rule::trace_expr, 0,
+       "trace_expr'a '"},
       {"trace: ends before style", in_traces("v: y = a\tstyle { width: 2; }"), Rule::trace_expr, 0,
        "trace_expr'a\t'"},
       {"trace: label and y2 without colon are content", in_traces("v: y = label + y2 * labels"),
        Rule::trace_expr, 0, "trace_expr'label + y2 * labels'"},
-      {"trace: comma, brace and comment are content", in_traces("v: y = f({a}, b) // peak"), Rule::trace_expr, 0,
-       "trace_expr'f({a}, b) // peak'"},
-      {"trace: no spaces around : and =", in_traces("v:y=x*2"), Rule::trace_body, 0, "trace_body'y=x*2'"},
-      {"trace: the line end stops it", in_traces("v: y = x  \r\n        w: y = 2"), Rule::trace_expr, 0,
-       "trace_expr'x  '"},
+      {"trace: comma, brace and comment are content", in_traces("v: y = f({a}, b) // peak"),
+       Rule::trace_expr, 0, "trace_expr'f({a}, b) // peak'"},
+      {"trace: no spaces around : and =", in_traces("v:y=x*2"), Rule::trace_body, 0,
+       "trace_body'y=x*2'"},
+      {"trace: the line end stops it", in_traces("v: y = x  \r\n        w: y = 2"),
+       Rule::trace_expr, 0, "trace_expr'x  '"},
   };
   for (const auto& c : cases) EXPECT_EQ(extent(c.text, c.rule, c.nth), c.want) << c.name;
 }
@@ -159,12 +183,12 @@ TEST(PeripheryPlots, NodeExtents) {
     std::size_t nth;
     const char* want;
   } cases[] = {
-      {"two plots on one line: the first keeps the space", in_plots("a: plot {} b: plot {}"), Rule::plot_def, 0,
-       "plot_def'a: plot {} '"},
-      {"two plots on one line, the second right after the }", in_plots("a: plot {}b: plot { }"), Rule::plot_def, 0,
-       "plot_def'a: plot {}'"},
-      {"the last plot on the block's line", in_module("plots { a: plot {} b: plot {}  }"), Rule::plot_def, 1,
-       "plot_def'b: plot {}  '"},
+      {"two plots on one line: the first keeps the space", in_plots("a: plot {} b: plot {}"),
+       Rule::plot_def, 0, "plot_def'a: plot {} '"},
+      {"two plots on one line, the second right after the }", in_plots("a: plot {}b: plot { }"),
+       Rule::plot_def, 0, "plot_def'a: plot {}'"},
+      {"the last plot on the block's line", in_module("plots { a: plot {} b: plot {}  }"),
+       Rule::plot_def, 1, "plot_def'b: plot {}  '"},
       {"blank and comment-only lines after a plot, not the indentation",
        in_plots("a: plot {} // first\n\n    // next one\n    b: plot {}"), Rule::plot_def, 0,
        "plot_def'a: plot {} // first\\n\\n    // next one\\n'"},
@@ -172,12 +196,13 @@ TEST(PeripheryPlots, NodeExtents) {
        "plot_property'x: { sub: 2 }'"},
       {"samples end at their ]", in_plot("samples: [ (0, 0) ]"), Rule::plot_samples_prop, 0,
        "plot_samples_prop'samples: [ (0, 0) ]'"},
-      {"a trace covers its line ends, not the indentation", in_traces("v: y = x\n\n        w: y = 2"),
-       Rule::trace_def, 0, "trace_def'v: y = x\\n\\n'"},
-      {"a hinted trace closed on its line ends after the spaces", in_plot("traces { v: y = x label: \"v\"  }"),
-       Rule::trace_def, 0, "trace_def'v: y = x label: \"v\"  '"},
-      {"the trace body ends with its expression", in_traces("v: y = x label: \"v\""), Rule::trace_body, 0,
-       "trace_body'y = x '"},
+      {"a trace covers its line ends, not the indentation",
+       in_traces("v: y = x\n\n        w: y = 2"), Rule::trace_def, 0, "trace_def'v: y = x\\n\\n'"},
+      {"a hinted trace closed on its line ends after the spaces",
+       in_plot("traces { v: y = x label: \"v\"  }"), Rule::trace_def, 0,
+       "trace_def'v: y = x label: \"v\"  '"},
+      {"the trace body ends with its expression", in_traces("v: y = x label: \"v\""),
+       Rule::trace_body, 0, "trace_body'y = x '"},
   };
   for (const auto& c : cases) EXPECT_EQ(extent(c.text, c.rule, c.nth), c.want) << c.name;
 }
@@ -195,18 +220,22 @@ TEST(PeripheryPlots, SampleSeparators) {
       {"doubled commas", "[(0, 0),, (1, 1)]", point + " " + point},
       {"comma at the start of a line", "[(0, 0)\n        , (1, 1)]", point + " " + point},
       {"trailing comma", "[(0, 0), (1, 1),\n      ]", point + " " + point},
-      {"line breaks and comments", "[ // data\n        0, 1 // a\n\n        2, 3\n      ]", bare + " " + bare},
+      {"line breaks and comments", "[ // data\n        0, 1 // a\n\n        2, 3\n      ]",
+       bare + " " + bare},
       {"mixed forms", "[(0, 0) 1, 1, (2, 2)]", point + " " + bare + " " + point},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(render_node(Rule::file, in_plot(std::string("samples: ") + c.samples), Rule::plot_samples_prop, 0,
-                          NodeStyle::bare),
+    EXPECT_EQ(render_node(Rule::file, in_plot(std::string("samples: ") + c.samples),
+                          Rule::plot_samples_prop, 0, NodeStyle::bare),
               "plot_samples_prop(" + c.want + ")")
         << c.name;
   }
-  EXPECT_EQ(render_node(Rule::file, in_plot("samples: [(-1.5, 2), -3, 4.25]"), Rule::plot_samples_prop),
-            "plot_samples_prop'samples: [(-1.5, 2), -3, 4.25]'(sample_entry'(-1.5, 2)'(sample_point'(-1.5, 2)'("
-            "number'-1.5' number'2')) sample_entry'-3, 4.25'(sample_pair_bare'-3, 4.25'(number'-3' number'4.25')))");
+  EXPECT_EQ(
+      render_node(Rule::file, in_plot("samples: [(-1.5, 2), -3, 4.25]"), Rule::plot_samples_prop),
+      "plot_samples_prop'samples: [(-1.5, 2), -3, 4.25]'(sample_entry'(-1.5, "
+      "2)'(sample_point'(-1.5, 2)'("
+      "number'-1.5' number'2')) sample_entry'-3, 4.25'(sample_pair_bare'-3, 4.25'(number'-3' "
+      "number'4.25')))");
 }
 
 TEST(PeripheryPlots, Failures) {
@@ -222,11 +251,15 @@ TEST(PeripheryPlots, Failures) {
       {"misspelt setting", in_plot("x: { ¦rang: 0..1 }"), "axis_property"},
       {"comma right after {", in_plot("x: { ¦, label: \"a\" }"), "axis_property"},
       {"second comma in a row", in_plot("y: { label: \"a\",¦, col: 1 }"), "axis_property"},
-      {"comma at the start of a line", in_plot("y2: { label: \"a\"\n        ¦, col: 1 }"), "axis_property"},
+      {"comma at the start of a line", in_plot("y2: { label: \"a\"\n        ¦, col: 1 }"),
+       "axis_property"},
       {"second .. after a range", in_plot("x: { range: 0..1¦..2 }"), "axis_property"},
-      {"a comma inside parentheses ends a bound", in_plot("x: { ¦range: f(1, 2)..3 }"), "axis_property"},
-      {"a comma inside parentheses ends a scale", in_plot("x: { scale: f(1, ¦2) }"), "axis_property"},
-      {"unknown decimation setting", in_plot("decimation: { ¦min_points: 1 }"), "decimation_property"},
+      {"a comma inside parentheses ends a bound", in_plot("x: { ¦range: f(1, 2)..3 }"),
+       "axis_property"},
+      {"a comma inside parentheses ends a scale", in_plot("x: { scale: f(1, ¦2) }"),
+       "axis_property"},
+      {"unknown decimation setting", in_plot("decimation: { ¦min_points: 1 }"),
+       "decimation_property"},
       {"doubled comma in decimation", in_plot("decimation: { max_points: 1,¦, max_points: 2 }"),
        "decimation_property"},
       // Setting values.
@@ -270,7 +303,8 @@ TEST(PeripheryPlots, Failures) {
 // A "}" on the line of an unhinted trace belongs to its expression: every later brace closes one
 // block too early, and the missing one shows only where the braces run out.
 TEST(PeripheryPlots, BraceInsideAnUnhintedTrace) {
-  const std::string text = "module M {\n  plots {\n    p: plot {\n      traces { v: y = x }\n    }\n  }\n}\n";
+  const std::string text =
+      "module M {\n  plots {\n    p: plot {\n      traces { v: y = x }\n    }\n  }\n}\n";
   EXPECT_EQ(extent(text + "}", Rule::trace_expr, 0), "trace_expr'x }'");
   std::string want;
   std::string got = failure_of(Rule::file, text + "¦", "module_element", want);

@@ -138,6 +138,7 @@ TEST(EngineKinds, AtomicSilentAndNodes) {
                 {"via_quiet_atomic", "<x x>", "error@0 expected [via_quiet_atomic] unexpected []"},
                 // an atomic rule is recorded in its caller's mode
                 {"tok_user", "xx! x!", "error@4 expected [tok] unexpected []"},
+                {"tok_user", "xx! y", "error@4 expected [tok] unexpected []"},
                 // a failing silent rule is not recorded, its inner rules are
                 {"via_quiet", "< x y", "error@4 expected [leaf] unexpected []"},
             });

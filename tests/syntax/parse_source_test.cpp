@@ -160,23 +160,24 @@ TEST_F(ParseSourceTest, E001MessageByteForByte) {
   EXPECT_EQ(result.diagnostics[0].span, (Span{18, 18, 10, 5}));
 }
 
-// Items before the resume point are lost; the `use` after a resumed item shows that the remainder
-// was parsed, with whole-text spans. (Parts, bundles, symbols and modules are passed over until
-// their builders land.)
+// Items before the resume point are lost, the broken one included; what follows it is built with
+// whole-text spans.
 TEST_F(ParseSourceTest, Recovery) {
   struct Case {
     const char* what;
     std::string_view text;
     std::vector<Span> use_spans;
+    std::vector<std::string> items;  // parts and modules, in that order
   } cases[] = {
       {"resume at a module line, whole-text spans",
-       "use lost\npart A {\n  !\n}\nmodule M {\n}\nuse x::y\n", {{37, 46, 7, 1}}},
+       "use lost\npart A {\n  !\n}\nmodule M {\n}\nuse x::y\n", {{37, 46, 7, 1}}, {"M"}},
       {"block and part closers passed over, resume at the next part",
-       "part A {\n  pins {\n    x: !\n  }\n}\npart B {\n}\nuse q\n", {{44, 50, 8, 1}}},
-      {"} in the middle of a line", "part A { ! } use q\n", {{13, 19, 1, 14}}},
-      {"only bundles and symbols after the error", "part A { !\nbundle B {\n}\nsymbol S {\n}\n", {}},
-      {"the remainder fails too", "part A { !\nuse q\nuse !\n", {}},
-      {"error in the last item", "use a\nuse b\npart A { !\n", {}},
+       "part A {\n  pins {\n    x: !\n  }\n}\npart B {\n}\nuse q\n", {{44, 50, 8, 1}}, {"B"}},
+      {"} in the middle of a line", "part A { ! } use q\n", {{13, 19, 1, 14}}, {}},
+      {"only bundles and symbols after the error", "part A { !\nbundle B {\n}\nsymbol S {\n}\n",
+       {}, {}},
+      {"the remainder fails too", "part A { !\nuse q\nuse !\n", {}, {}},
+      {"error in the last item", "part Z {\n}\nuse a\nuse b\npart A { !\n", {}, {}},
   };
   for (const Case& c : cases) {
     ParseResult result = parse_source(c.text);
@@ -185,6 +186,11 @@ TEST_F(ParseSourceTest, Recovery) {
     std::vector<Span> spans;
     for (const UseStmt& use : result.ast.uses) spans.push_back(use.span);
     EXPECT_EQ(spans, c.use_spans) << c.what;
+    std::vector<std::string> items;
+    for (const PartDef& part : result.ast.parts) items.push_back(part.name);
+    for (const ModuleDef& module : result.ast.modules) items.push_back(module.name);
+    EXPECT_EQ(items, c.items) << c.what;
+    EXPECT_TRUE(result.ast.bundles.empty() && result.ast.symbols.empty()) << c.what;
   }
 }
 

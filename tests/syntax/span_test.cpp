@@ -31,6 +31,20 @@ TEST(LineIndexTest, LinesAndCharacterColumns) {
   }
 }
 
+// Columns on long lines are looked up in blocks; they must agree with counting from the line start
+// across block boundaries, on a line that starts mid-block, and at the very end of the text.
+TEST(LineIndexTest, ColumnsAcrossBlocksOfLongLines) {
+  std::string text = "ab\n";
+  for (int i = 0; i < 100; ++i) text += i % 7 == 0 ? "\xE2\x82\xAC" : "x";
+  text.resize(3 * LineIndex::block_size, 'y');
+  LineIndex lines = LineIndex::build(text);
+  std::uint32_t column = 1;
+  for (std::uint64_t offset = 3; offset <= text.size(); ++offset) {
+    EXPECT_EQ(lines.span_at(offset, offset).column, column) << offset;
+    if (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80) ++column;
+  }
+}
+
 TEST(LineIndexTest, EmptyText) {
   LineIndex lines = LineIndex::build("");
   EXPECT_EQ(lines.span_at(0, 0), (Span{0, 0, 1, 1}));

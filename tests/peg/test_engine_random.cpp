@@ -1,0 +1,120 @@
+// The first-set shortcuts, character loops and the memo must never change a result: random small
+// grammars (every rule kind, lookaheads, skip rules of any kind) over random texts, compared with
+// plain interpretation.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "peg/peg.hpp"
+
+namespace vorn::peg {
+namespace {
+
+class RandomGrammar {
+ public:
+  explicit RandomGrammar(unsigned seed) : rng_(seed) {}
+
+  std::string make() {
+    const int n = 3 + pick(5);
+    static const char* kinds[] = {"normal", "atomic", "silent", "silent atomic"};
+    std::string out;
+    for (int r = 0; r < n; ++r) {
+      std::string name = "r" + std::to_string(r);
+      if (r == n - 1 && pick(2)) name = "WHITESPACE";
+      if (r == n - 2 && pick(2)) name = "COMMENT";
+      out += "`" + name + "` (" + std::to_string(r) + ", " + kinds[pick(4)] + ") = " +
+             expr(n, 3) + "\n";
+    }
+    return out;
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+  std::string atom(int rules, int depth) {
+    switch (pick(depth > 0 ? 9 : 6)) {
+      case 0: return "\"a\"";
+      case 1: return "\"ab\"";
+      case 2: return pick(2) ? "\" \"" : "\"/\"";
+      case 3: return pick(2) ? "'a'..'b'" : "ANY";
+      case 4: return pick(3) ? "LF" : "START";
+      case 5: return "`r" + std::to_string(pick(rules - 2)) + "`";
+      default: return "(" + expr(rules, depth - 1) + ")";
+    }
+  }
+
+  std::string item(int rules, int depth) {
+    std::string a = atom(rules, depth);
+    switch (pick(10)) {
+      case 0: a += "?"; break;
+      case 1: a += "*"; break;
+      case 2: a += "+"; break;
+      case 3: a += "{" + std::to_string(pick(3)) + "}"; break;
+      default: break;
+    }
+    switch (pick(8)) {
+      case 0: return "!" + a;
+      case 1: return "&" + a;
+      default: return a;
+    }
+  }
+
+  std::string expr(int rules, int depth) {
+    std::string out;
+    const int alts = 1 + pick(3);
+    for (int a = 0; a < alts; ++a) {
+      if (a) out += " | ";
+      const int items = 1 + pick(3);
+      for (int i = 0; i < items; ++i) out += (i ? " " : "") + item(rules, depth);
+    }
+    return out;
+  }
+
+  std::mt19937 rng_;
+};
+
+std::string describe(const std::variant<Tree, Error>& r) {
+  std::string out;
+  if (auto* t = std::get_if<Tree>(&r)) {
+    for (const Node& n : t->nodes)
+      out += std::to_string(n.rule) + ":" + std::to_string(n.start) + "-" + std::to_string(n.end) +
+             "/" + std::to_string(n.next) + " ";
+    return out;
+  }
+  const Error& e = std::get<Error>(r);
+  // Where the bound is hit may differ: the shortcuts skip calls that only go deeper.
+  if (e.too_deep) return "too deep";
+  out = "error@" + std::to_string(e.position) + " +";
+  for (RuleId x : e.expected) out += " " + std::to_string(x);
+  out += " -";
+  for (RuleId x : e.unexpected) out += " " + std::to_string(x);
+  return out;
+}
+
+TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
+  ParseOptions plain;
+  plain.first_sets = false;
+  std::mt19937 texts(99);
+  const std::string alphabet = "ab /\nx";
+  int grammars = 0;
+  for (unsigned seed = 1; grammars < 3000; ++seed) {
+    std::string rules = RandomGrammar(seed).make();
+    std::string problem;
+    auto g = Grammar::load(rules, problem);
+    ASSERT_TRUE(g) << problem << "\n" << rules;
+    ++grammars;
+    for (int t = 0; t < 40; ++t) {
+      std::string text;
+      for (int len = static_cast<int>(texts() % 16); len > 0; --len) text += alphabet[texts() % alphabet.size()];
+      for (RuleId entry = 0; entry < 2; ++entry) {
+        std::string fast = describe(g->parse(entry, text));
+        std::string slow = describe(g->parse(entry, text, plain));
+        ASSERT_EQ(fast, slow) << "grammar:\n" << rules << "entry r" << entry << " text \"" << text << "\"";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::peg
