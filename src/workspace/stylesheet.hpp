@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/stylesheet.hpp"
-#include "peg/peg.hpp"
+#include "peg/node_view.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
@@ -60,74 +60,9 @@ std::string_view style_rule_name(StyleGrammarRule rule);
 // The loaded stylesheet grammar; loaded once, shared by all threads.
 const peg::Grammar& style_grammar();
 
-// The nodes of one stylesheet parse, flat in pre-order (see peg::Tree), with the text they index.
-struct StyleParseTree {
-  peg::Tree tree;
-  std::string_view text;  // not owned
-};
-
-// A view of one node of a StyleParseTree: cheap to copy, valid while the tree and its text live.
-class StyleParseNode {
- public:
-  StyleParseNode() = default;
-  StyleParseNode(const StyleParseTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
-
-  StyleGrammarRule rule() const { return static_cast<StyleGrammarRule>(node().rule); }
-  std::uint64_t start() const { return node().start; }
-  std::uint64_t end() const { return node().end; }
-  std::string_view text() const {
-    return tree_->text.substr(node().start, node().end - node().start);
-  }
-
-  class Iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = StyleParseNode;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = StyleParseNode;
-    Iterator() = default;
-    Iterator(const StyleParseTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
-    StyleParseNode operator*() const { return {tree_, index_}; }
-    Iterator& operator++() {
-      index_ = tree_->tree.nodes[index_].next;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator old = *this;
-      ++*this;
-      return old;
-    }
-    bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-   private:
-    const StyleParseTree* tree_ = nullptr;
-    std::uint32_t index_ = 0;
-  };
-
-  struct Range {
-    Iterator first, last;
-    Iterator begin() const { return first; }
-    Iterator end() const { return last; }
-    bool empty() const { return first == last; }
-  };
-
-  // The direct children, in source order.
-  Range children() const { return {{tree_, index_ + 1}, {tree_, node().next}}; }
-
-  // The n-th direct child (0-based), if there is one.
-  std::optional<StyleParseNode> child(std::size_t n) const {
-    for (StyleParseNode c : children()) {
-      if (n-- == 0) return c;
-    }
-    return std::nullopt;
-  }
-
- private:
-  const peg::Node& node() const { return tree_->tree.nodes[index_]; }
-  const StyleParseTree* tree_ = nullptr;
-  std::uint32_t index_ = 0;
-};
+// The nodes of one stylesheet parse, and a view of one of them.
+using StyleParseTree = peg::TextTree;
+using StyleParseNode = peg::NodeView<StyleGrammarRule>;
 
 // Runs the grammar from `stylesheet` over the whole text. Error rule ids are StyleGrammarRule values.
 std::variant<StyleParseTree, peg::Error> parse_style_text(std::string_view text);
