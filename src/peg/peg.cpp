@@ -593,13 +593,24 @@ class Analyser {
         return out;
       }
       case Op::plus:
-        return analyse(op.a);
-      case Op::repeat:
-        if (op.b == 0) {
-          out.ok = true;
-          return out;
+      case Op::repeat: {
+        // Copies of x with the skip between them: x+ runs x, the skip and x once more when x
+        // succeeds without consuming; x{n} runs n copies.
+        const std::uint32_t copies = op.op == Op::plus ? 2 : op.b;
+        out.ok = true;
+        if (copies == 0) return out;
+        Analysis item = analyse(op.a);
+        for (std::uint32_t k = 0; k < copies; ++k) {
+          out.first.add(item.first);
+          out.entries.insert(out.entries.end(), item.entries.begin(), item.entries.end());
+          if (!item.ok) {
+            out.ok = false;
+            return out;
+          }
+          if (k + 1 < copies) out.first.add(skip_);
         }
-        return analyse(op.a);
+        return out;
+      }
       case Op::not_:
       case Op::and_: {
         Analysis inner = analyse(op.a);

@@ -47,8 +47,8 @@ struct Error {
 
 // The nesting bound: rule calls nested deeper than this end the parse with `too_deep`. It keeps
 // the deepest parse well inside a 1 MB stack, also under the sanitizers, and still allows
-// expressions nested about 95 parentheses deep.
-inline constexpr std::uint32_t kDefaultMaxDepth = 500;
+// expressions nested about 75 parentheses deep.
+inline constexpr std::uint32_t kDefaultMaxDepth = 400;
 
 struct ParseOptions {
   std::uint32_t max_depth = kDefaultMaxDepth;

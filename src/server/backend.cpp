@@ -50,8 +50,7 @@ void Backend::did_open(nlohmann::json params) {
 
 void Backend::did_change(nlohmann::json params) {
   std::string uri = text_document_uri(params);
-  nlohmann::json& changes = params.at("contentChanges");
-  if (!changes.is_array()) throw nlohmann::json::type_error::create(302, "contentChanges", &changes);
+  auto& changes = params.at("contentChanges").get_ref<nlohmann::json::array_t&>();
   if (changes.empty()) return;
   // Full synchronisation: the first change carries the whole text, whatever else it says.
   std::string text = take_string(changes.front().at("text"));
@@ -69,6 +68,26 @@ void Backend::did_close(const nlohmann::json& params) {
   const std::string& uri = text_document_uri(params);
   documents.remove(uri);
   publish_diagnostics(client, uri, {});
+}
+
+void Backend::did_change_watched_files(const nlohmann::json& params) {
+  // Only project and library files change what an analysis finds beyond the document itself.
+  bool relevant = false;
+  const auto& changes = params.at("changes").get_ref<const nlohmann::json::array_t&>();
+  for (const nlohmann::json& change : changes) {
+    const std::string& uri = change.at("uri").get_ref<const std::string&>();
+    const std::string_view extension = path_extension(uri_path(uri));
+    if (ascii_iequals(extension, "vproj") || ascii_iequals(extension, "vlib")) {
+      relevant = true;
+      break;
+    }
+  }
+  if (!relevant) return;
+  std::vector<std::pair<std::string, std::string>> snapshot;
+  documents.for_each([&snapshot](const std::string& uri, const DocumentState& state) {
+    snapshot.emplace_back(uri, state.text);
+  });
+  for (auto& [uri, text] : snapshot) analyze_document(*this, std::move(uri), std::move(text));
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
@@ -100,6 +119,9 @@ void register_handlers(LspServer& server, Backend& backend) {
                          [&backend](nlohmann::json params) { backend.did_save(params); });
   server.on_notification("textDocument/didClose",
                          [&backend](nlohmann::json params) { backend.did_close(params); });
+  server.on_notification("workspace/didChangeWatchedFiles", [&backend](nlohmann::json params) {
+    backend.did_change_watched_files(params);
+  });
 }
 
 }  // namespace vorn

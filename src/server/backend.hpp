@@ -26,6 +26,7 @@ struct Backend {
   void did_change(nlohmann::json params);
   void did_save(const nlohmann::json& params);
   void did_close(const nlohmann::json& params);
+  void did_change_watched_files(const nlohmann::json& params);
 };
 
 // The fixed answer to "initialize".

@@ -45,8 +45,6 @@ class DocumentStore {
     for (const auto& [uri, state] : documents_) visit(uri, state);
   }
 
-  std::size_t size() const { return documents_.size(); }
-
  private:
   struct Hash {
     using is_transparent = void;

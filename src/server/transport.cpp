@@ -7,26 +7,22 @@
 #include <cerrno>
 #include <charconv>
 
+#include "server/uri.hpp"
+
 namespace vorn {
 
 namespace {
 
-// Reads grow the buffer by what actually arrives, never by what a header announces.
-constexpr std::size_t min_read = 64 * 1024;
-constexpr std::size_t max_read = 1024 * 1024;
+// Reads grow the buffer by what actually arrives, never by what a header announces. One fixed
+// size (a pipe's usual capacity) keeps the zero-filled room per read proportional to what a read
+// can bring.
+constexpr std::size_t read_size = 64 * 1024;
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
 }
 
 // A "Content-Type" is acceptable unless it names a charset other than UTF-8.
@@ -38,12 +34,12 @@ bool utf8_content_type(std::string_view value) {
     std::string_view parameter = trim(value.substr(0, semicolon));
     const auto equals = parameter.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!iequals(trim(parameter.substr(0, equals)), "charset")) continue;
+    if (!ascii_iequals(trim(parameter.substr(0, equals)), "charset")) continue;
     std::string_view charset = trim(parameter.substr(equals + 1));
     if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"') {
       charset = charset.substr(1, charset.size() - 2);
     }
-    if (!iequals(charset, "utf-8") && !iequals(charset, "utf8")) return false;
+    if (!ascii_iequals(charset, "utf-8") && !ascii_iequals(charset, "utf8")) return false;
   }
   return true;
 }
@@ -59,7 +55,7 @@ void FrameReader::compact() {
   pos_ = 0;
 }
 
-bool FrameReader::fill(std::size_t wanted) {
+bool FrameReader::fill() {
   compact();
   pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
   const nfds_t count = stop_fd_ >= 0 ? 2 : 1;
@@ -71,10 +67,9 @@ bool FrameReader::fill(std::size_t wanted) {
     }
     if (count == 2 && fds[1].revents != 0) return false;
     if (fds[0].revents == 0) continue;
-    const std::size_t chunk = std::clamp(wanted, min_read, max_read);
     const std::size_t old_size = buffer_.size();
-    buffer_.resize(old_size + chunk);
-    const ssize_t got = ::read(fd_, buffer_.data() + old_size, chunk);
+    buffer_.resize(old_size + read_size);
+    const ssize_t got = ::read(fd_, buffer_.data() + old_size, read_size);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       buffer_.resize(old_size);
       continue;
@@ -96,7 +91,7 @@ bool FrameReader::read_line(std::string_view& line) {
       return true;
     }
     scan_ = buffer_.size();
-    if (!fill(min_read)) return false;
+    if (!fill()) return false;
   }
 }
 
@@ -115,10 +110,10 @@ Frame FrameReader::next() {
     }
     const std::string_view name = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
-    if (iequals(name, "Content-Length")) {
+    if (ascii_iequals(name, "Content-Length")) {
       const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
       has_length = ec == std::errc{} && ptr == value.data() + value.size() && !value.empty();
-    } else if (iequals(name, "Content-Type")) {
+    } else if (ascii_iequals(name, "Content-Type")) {
       usable = usable && utf8_content_type(value);
     }
   }
@@ -126,10 +121,7 @@ Frame FrameReader::next() {
   if (!has_length) return Frame{Frame::Kind::undecodable, {}};
 
   while (buffer_.size() - pos_ < length) {
-    if (!fill(static_cast<std::size_t>(std::min<std::uint64_t>(length - (buffer_.size() - pos_),
-                                                               max_read)))) {
-      return Frame{Frame::Kind::end, {}};
-    }
+    if (!fill()) return Frame{Frame::Kind::end, {}};
   }
   const auto size = static_cast<std::size_t>(length);
   Frame frame{usable ? Frame::Kind::body : Frame::Kind::undecodable, {}};

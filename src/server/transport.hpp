@@ -27,7 +27,7 @@ class FrameReader {
   Frame next();
 
  private:
-  bool fill(std::size_t wanted);
+  bool fill();
   bool read_line(std::string_view& line);
   void compact();
 

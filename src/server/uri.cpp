@@ -65,7 +65,7 @@ std::string_view uri_path(std::string_view uri) { return split_uri(uri).path; }
 std::string_view path_extension(std::string_view path) {
   const std::string_view segment = path.substr(path.rfind('/') + 1);
   const std::size_t dot = segment.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || segment == "..") return {};
+  if (dot == std::string_view::npos || dot == 0) return {};
   return segment.substr(dot + 1);
 }
 

@@ -1,7 +1,6 @@
 #include "syntax/build_connection.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "syntax/build_expr.hpp"
@@ -10,15 +9,6 @@
 namespace vorn {
 
 namespace {
-
-std::optional<std::int32_t> parse_i32(std::string_view text) {
-  std::optional<std::int64_t> value = parse_i64(text);
-  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
-      *value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(*value);
-}
 
 // Sets `instance` and `pin` from the `instance_name` and `pin_name` children (the last one of
 // each wins) and hands every other child to `other`.
@@ -115,7 +105,7 @@ Connection build_statement(ParseNode node, const LineIndex& lines) {
       }
       case Rule::inline_note_prop: {
         auto note = child.children();
-        if (!note.empty()) connection.note = trim_unquote((*note.begin()).text());
+        if (!note.empty()) connection.note = std::string(trim_unquote((*note.begin()).text()));
         break;
       }
       default:
@@ -126,8 +116,6 @@ Connection build_statement(ParseNode node, const LineIndex& lines) {
 }
 
 }  // namespace
-
-std::string trim_unquote(std::string_view text) { return std::string(unquote_once(trim_unicode(text))); }
 
 std::optional<ViaPoint> next_via_point(ParseNode::Iterator& it, ParseNode::Iterator end) {
   while (it != end) {

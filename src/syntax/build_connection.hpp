@@ -2,8 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "grammar/grammar.hpp"
@@ -25,9 +23,5 @@ ConnectionEndpoint build_endpoint(ParseNode node, const LineIndex& lines);
 // signed 32-bit integers; every child passed, that one included, is used up. Malformed points
 // are skipped silently.
 std::optional<ViaPoint> next_via_point(ParseNode::Iterator& it, ParseNode::Iterator end);
-
-// An owned copy of the text, trimmed of Unicode white space and then without one surrounding
-// pair of double quotes.
-std::string trim_unquote(std::string_view text);
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -78,6 +79,15 @@ std::optional<std::int64_t> parse_i64(std::string_view text) {
   auto [ptr, ec] = std::from_chars(digits->data(), end, value);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return value;
+}
+
+std::optional<std::int32_t> parse_i32(std::string_view text) {
+  std::optional<std::int64_t> value = parse_i64(text);
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*value);
 }
 
 std::optional<double> parse_f64(std::string_view text) {

@@ -36,6 +36,9 @@ std::vector<ParamDef> build_params_block(ParseNode node, const LineIndex& lines)
 // of range.
 std::optional<std::int64_t> parse_i64(std::string_view text);
 
+// As parse_i64, within the signed 32-bit range.
+std::optional<std::int32_t> parse_i32(std::string_view text);
+
 // A 64-bit float; nothing when the text is not a number. Magnitudes beyond the range read as
 // infinity or zero.
 std::optional<double> parse_f64(std::string_view text);

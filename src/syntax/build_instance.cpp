@@ -13,23 +13,11 @@
 namespace vorn {
 namespace {
 
-std::optional<std::int32_t> read_i32(std::string_view text) {
-  std::optional<std::int64_t> value = parse_i64(text);
-  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
-      *value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(*value);
-}
-
 std::optional<std::uint16_t> read_u16(std::string_view text) {
   std::optional<std::uint32_t> value = parse_u32(text);
   if (!value || *value > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
   return static_cast<std::uint16_t>(*value);
 }
-
-// Trimmed, then one surrounding pair of quotes removed.
-std::string_view trim_unquote(std::string_view text) { return unquote_once(trim_unicode(text)); }
 
 // The value of a `symbol_template_param`: its digits leave no node of their own, so they are read
 // from the node's text after the ":". The node may run on over blanks and a comment after a
@@ -263,8 +251,8 @@ std::optional<Placement> build_placement(ParseNode place_prop) {
       parts[count++] = child.text();
     }
     if (count < needed) return std::nullopt;
-    std::optional<std::int32_t> dx = read_i32(parts[needed - 2]);
-    std::optional<std::int32_t> dy = read_i32(parts[needed - 1]);
+    std::optional<std::int32_t> dx = parse_i32(parts[needed - 2]);
+    std::optional<std::int32_t> dy = parse_i32(parts[needed - 1]);
     if (!dx || !dy) return std::nullopt;
 
     Placement placement;
@@ -395,8 +383,7 @@ std::vector<BlockArg> build_block_args(ParseNode node, const LineIndex& lines) {
   return args;
 }
 
-void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                           std::vector<SourceDiagnostic>& /*diagnostics*/) {
+void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module) {
   for (ParseNode child : block.children()) {
     switch (child.rule()) {
       case Rule::net_tap_instance:

@@ -44,19 +44,19 @@ void build_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
       module.stereotype = read_stereotype(block);
       break;
     case Rule::flow_block:
-      build_flow_block(block, lines, module, diagnostics);
+      append(module.flow_edges, build_flow(block, lines));
       break;
     case Rule::module_style_block:
-      build_module_style_block(block, lines, module, diagnostics);
+      append(module.style_rules, build_module_style(block, lines));
       break;
     case Rule::ports_block:
-      build_ports_block(block, lines, module, diagnostics);
+      append(module.ports, build_ports(block, lines, diagnostics));
       break;
     case Rule::instances_block:
-      build_instances_block(block, lines, module, diagnostics);
+      build_instances_block(block, lines, module);
       break;
     case Rule::nets_block:
-      build_nets_block(block, lines, module, diagnostics);
+      append(module.nets, build_nets(block, lines));
       break;
     case Rule::connections_block:
       build_connections(block, lines, module.connections, diagnostics);

@@ -14,23 +14,19 @@
 
 namespace vorn {
 
-// ---- Block builders called by the module builder; each appends to the module's lists ----
+// ---- Block builders called by the module builder ----
 
-// instances_block: fills `instances`, `block_instances`, `flow_nodes` and `net_taps`.
-void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                           std::vector<SourceDiagnostic>& diagnostics);
-// ports_block: fills `ports`.
-void build_ports_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                       std::vector<SourceDiagnostic>& diagnostics);
-// nets_block: fills `nets`.
-void build_nets_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                      std::vector<SourceDiagnostic>& diagnostics);
-// module_style_block: fills `style_rules`.
-void build_module_style_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                              std::vector<SourceDiagnostic>& diagnostics);
-// flow_block: fills `flow_edges`.
-void build_flow_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                      std::vector<SourceDiagnostic>& diagnostics);
+// instances_block: appends to the module's `instances`, `block_instances`, `flow_nodes` and
+// `net_taps`.
+void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module);
+
+// The elements of one `ports_block` (of a module or a block primitive), `nets_block`,
+// `module_style_block` or `flow_block`, in source order. The ports' diagnostics list stays empty.
+std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines,
+                                 std::vector<SourceDiagnostic>& diagnostics);
+std::vector<NetDef> build_nets(ParseNode block, const LineIndex& lines);
+std::vector<ModuleStyleRule> build_module_style(ParseNode block, const LineIndex& lines);
+std::vector<FlowEdge> build_flow(ParseNode block, const LineIndex& lines);
 
 // ---- Element builders, also used by other blocks ----
 
@@ -64,13 +60,5 @@ SymbolTemplateRef build_symbol_template_ref(ParseNode node, const LineIndex& lin
 
 // Arguments with an empty key are dropped.
 std::vector<BlockArg> build_block_args(ParseNode node, const LineIndex& lines);
-
-// The ports of one `ports_block`; the diagnostics list stays empty.
-std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines,
-                                 std::vector<SourceDiagnostic>& diagnostics);
-
-std::vector<NetDef> build_nets(ParseNode block, const LineIndex& lines);
-std::vector<ModuleStyleRule> build_module_style(ParseNode block, const LineIndex& lines);
-std::vector<FlowEdge> build_flow(ParseNode block, const LineIndex& lines);
 
 }  // namespace vorn

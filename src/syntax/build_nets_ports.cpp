@@ -1,6 +1,5 @@
 // Ports, nets, module style rules and flow edges. Everything stays text as written; the design
 // model judges it.
-#include <iterator>
 #include <utility>
 
 #include "syntax/build_bundle.hpp"
@@ -10,15 +9,6 @@
 
 namespace vorn {
 namespace {
-
-template <typename T>
-void append_all(std::vector<T>& to, std::vector<T>&& from) {
-  if (to.empty()) {
-    to = std::move(from);
-    return;
-  }
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
 
 PortDef build_port(ParseNode node, const LineIndex& lines) {
   PortDef port;
@@ -174,26 +164,6 @@ std::vector<FlowEdge> build_flow(ParseNode block, const LineIndex& lines) {
     if (std::optional<FlowEdge> edge = build_flow_edge(child, lines)) edges.push_back(std::move(*edge));
   }
   return edges;
-}
-
-void build_ports_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                       std::vector<SourceDiagnostic>& diagnostics) {
-  append_all(module.ports, build_ports(block, lines, diagnostics));
-}
-
-void build_nets_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                      std::vector<SourceDiagnostic>& /*diagnostics*/) {
-  append_all(module.nets, build_nets(block, lines));
-}
-
-void build_module_style_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                              std::vector<SourceDiagnostic>& /*diagnostics*/) {
-  append_all(module.style_rules, build_module_style(block, lines));
-}
-
-void build_flow_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
-                      std::vector<SourceDiagnostic>& /*diagnostics*/) {
-  append_all(module.flow_edges, build_flow(block, lines));
 }
 
 }  // namespace vorn

@@ -7,14 +7,6 @@ namespace vorn {
 
 namespace {
 
-// The first child of `rule`, when there is one.
-std::optional<ParseNode> first_child_of(ParseNode node, Rule rule) {
-  for (ParseNode child : node.children()) {
-    if (child.rule() == rule) return child;
-  }
-  return std::nullopt;
-}
-
 // The texts of the `string_literal` children of a `string_list`, quotes removed.
 void append_strings(ParseNode list, std::vector<std::string>& out) {
   for (ParseNode item : list.children()) {

@@ -32,13 +32,6 @@ bool take(SymbolResult<T>&& result, T& out, std::optional<SourceDiagnostic>& err
   return false;
 }
 
-std::optional<ParseNode> first_child_of(ParseNode node, Rule rule) {
-  for (ParseNode child : node.children()) {
-    if (child.rule() == rule) return child;
-  }
-  return std::nullopt;
-}
-
 SymbolResult<SymbolPinDef> build_pin(ParseNode node, const LineIndex& lines) {
   SymbolPinDef pin;
   pin.span = span_of(node, lines);

@@ -88,7 +88,7 @@ std::optional<std::uint64_t> find_resume_point(std::string_view text, std::uint6
 ParseResult parse_source(std::string_view text) {
   ParseResult result;
   std::string blanked = blank_version_headers(text);
-  LineIndex lines = LineIndex::build(blanked);
+  const LineIndex lines = LineIndex::build(blanked);
 
   auto first = GrammarParser::parse(Rule::file, blanked);
   if (const auto* tree = std::get_if<ParseTree>(&first)) {
@@ -105,11 +105,11 @@ ParseResult parse_source(std::string_view text) {
   if (!resume || *resume >= text.size()) return result;
 
   // The remainder is parsed from the input text (its header lines stay as written); its nodes
-  // report whole-text offsets through `base`, and the blanked copy has the same line starts.
+  // report whole-text offsets through `base`. The index of the blanked copy still serves: it has
+  // the text's line starts, and no node starts on a header line, the only lines the copy changed.
   auto second = GrammarParser::parse(Rule::file, text.substr(*resume));
   if (auto* tree = std::get_if<ParseTree>(&second)) {
     tree->base = *resume;
-    lines.text = text;
     build_from(*tree, lines, result);
   }
   return result;

@@ -73,10 +73,19 @@ std::string_view strip_quotes(std::string_view text) {
   return text;
 }
 
+std::string_view trim_unquote(std::string_view text) { return unquote_once(trim_unicode(text)); }
+
 std::string_view first_child_text(ParseNode node) {
   auto children = node.children();
   if (children.empty()) return {};
   return (*children.begin()).text();
+}
+
+std::optional<ParseNode> first_child_of(ParseNode node, Rule rule) {
+  for (ParseNode child : node.children()) {
+    if (child.rule() == rule) return child;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string_view> next_string_literal(ParseNode::Iterator& it, ParseNode::Iterator end) {

@@ -1,5 +1,5 @@
-// Text helpers shared by the syntax tree builders. All of them return views into their input;
-// records copy what they keep.
+// Text and child helpers shared by the syntax tree builders. Texts come back as views into their
+// input; records copy what they keep.
 #pragma once
 
 #include <optional>
@@ -24,8 +24,14 @@ std::string_view unquote_once(std::string_view text);
 // Without every leading and every trailing '"'.
 std::string_view strip_quotes(std::string_view text);
 
+// Trimmed of Unicode white space, then unquote_once.
+std::string_view trim_unquote(std::string_view text);
+
 // The text of the node's first child; empty when it has none.
 std::string_view first_child_text(ParseNode node);
+
+// The node's first child of `rule`, when there is one.
+std::optional<ParseNode> first_child_of(ParseNode node, Rule rule);
 
 // Walks `it` on towards `end` and returns unquote_once of the first `string_literal` child's text;
 // every child passed, that one included, is used up.

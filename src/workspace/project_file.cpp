@@ -1,108 +1,14 @@
 #include "workspace/project_file.hpp"
 
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
-#include <limits>
 #include <utility>
 
 #include "grammar/grammar.hpp"
+#include "syntax/build_expr.hpp"
+#include "syntax/span.hpp"
 
 namespace vorn {
 
 namespace {
-
-// Line and character column of byte offsets, for offsets visited in increasing order; going back
-// restarts from the beginning. Keeps many warnings over one text linear.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : text_(text) {}
-
-  Span span(std::uint64_t start, std::uint64_t end) {
-    if (start < offset_) {
-      offset_ = 0;
-      line_ = 1;
-      column_ = 1;
-    }
-    std::uint64_t stop = std::min<std::uint64_t>(start, text_.size());
-    for (; offset_ < stop; ++offset_) {
-      auto byte = static_cast<unsigned char>(text_[offset_]);
-      if (byte == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((byte & 0xC0) != 0x80) {
-        ++column_;  // a character starts at every byte that is not a continuation byte
-      }
-    }
-    return Span{start, end, line_, column_};
-  }
-
- private:
-  std::string_view text_;
-  std::uint64_t offset_ = 0;
-  std::uint32_t line_ = 1;
-  std::uint32_t column_ = 1;
-};
-
-std::optional<std::uint32_t> parse_u32(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != lower_word[i]) return false;
-  }
-  return true;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The standard decimal float syntax: optional sign, then "inf", "infinity" or "nan" in any case,
-// or digits with an optional fraction and exponent; nothing around it.
-std::optional<double> parse_f64(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  double value;
-  if (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity")) {
-    value = std::numeric_limits<double>::infinity();
-  } else if (equals_ignoring_case(text, "nan")) {
-    value = std::numeric_limits<double>::quiet_NaN();
-  } else {
-    std::size_t i = 0;
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-      ++i;
-      while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-      ++i;
-      if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-      std::size_t exponent_digits = 0;
-      while (i < text.size() && is_digit(text[i])) ++i, ++exponent_digits;
-      if (exponent_digits == 0) return std::nullopt;
-    }
-    if (i != text.size()) return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-      // Too large gives infinity, too small gives zero, as strtod rounds them.
-      value = std::strtod(std::string(text).c_str(), nullptr);
-    } else if (ec != std::errc() || end != text.data() + text.size()) {
-      return std::nullopt;
-    }
-  }
-  return negative ? -value : value;
-}
 
 std::optional<double> parse_pitch(std::string_view text) {
   if (text.ends_with("mm")) return parse_f64(text.substr(0, text.size() - 2));
@@ -131,7 +37,7 @@ std::optional<KeyValue> key_value(const ParseNode& field) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : cursor_(text) {}
+  explicit Reader(std::string_view text) : text_(text) {}
 
   void read_project_field(const ParseNode& field) {
     auto children = field.children();
@@ -165,8 +71,10 @@ class Reader {
 
  private:
   void warn(const ParseNode& node, std::string message, const char* code) {
+    // Warnings are rare, so the line index is built only for the first one.
+    if (!lines_) lines_ = LineIndex::build(text_);
     warnings_.push_back(SourceDiagnostic{std::move(message), std::string(code),
-                                         cursor_.span(node.start(), node.end()), severity_warning, 0});
+                                         span_of(node, *lines_), severity_warning, 0});
   }
 
   void read_top_level_key(const ParseNode& field) {
@@ -298,7 +206,8 @@ class Reader {
     }
   }
 
-  LineCursor cursor_;
+  std::string_view text_;
+  std::optional<LineIndex> lines_;
   ProjectConfig config_;
   std::vector<SourceDiagnostic> warnings_;
 };
@@ -320,17 +229,16 @@ NetStyle parse_net_style(std::string_view text) {
 }
 
 Span pair_span(const ParseNode& node) {
-  LineCursor cursor(node.tree().text);
-  return cursor.span(node.start(), node.end());
+  return span_of(node, LineIndex::build(node.tree().text));
 }
 
 std::variant<ProjectFileRead, std::vector<SourceDiagnostic>> parse_project_file(std::string_view text) {
   auto parsed = GrammarParser::parse(Rule::project_file, text);
   if (auto* error = std::get_if<SyntaxError>(&parsed)) {
     std::vector<SourceDiagnostic> errors;
-    errors.push_back(SourceDiagnostic{"project file parse error: " + format_syntax_error(*error),
-                                      std::string("E001"), Span{0, text.size(), 1, 1},
-                                      severity_error, 0});
+    std::string message = "project file parse error: " + format_syntax_error(*error);
+    errors.push_back(
+        diagnostic_error_owned(std::move(message), Span{0, text.size(), 1, 1}, "E001"));
     return errors;
   }
   const ParseTree& tree = std::get<ParseTree>(parsed);

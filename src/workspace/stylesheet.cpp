@@ -1,13 +1,11 @@
 #include "workspace/stylesheet.hpp"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
-#include <limits>
 #include <memory>
-#include <numeric>
-#include <system_error>
+
+#include "syntax/build_expr.hpp"
+#include "syntax/span.hpp"
 
 namespace vorn {
 namespace {
@@ -79,39 +77,7 @@ constexpr std::array<std::pair<std::string_view, PseudoElement>, 13> pseudo_elem
 
 using R = StyleGrammarRule;
 
-std::optional<double> parse_f64(std::string_view text) {
-  double value = 0.0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  auto [ptr, ec] = std::from_chars(first, last, value);
-  if (ptr != last || text.empty()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // Too many digits for a double: round to infinity or zero as a float parse would.
-    bool negative = text.front() == '-';
-    std::string_view digits = negative ? text.substr(1) : text;
-    auto first_nonzero = digits.find_first_not_of('0');
-    bool overflow = first_nonzero != std::string_view::npos && digits[first_nonzero] != '.';
-    if (overflow) {
-      value = std::numeric_limits<double>::infinity();
-    } else {
-      value = 0.0;
-    }
-    return negative ? -value : value;
-  }
-  if (ec != std::errc()) return std::nullopt;
-  return value;
-}
-
-std::optional<std::int64_t> parse_i64(std::string_view text) {
-  std::int64_t value = 0;
-  const char* last = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), last, value, 10);
-  if (ec != std::errc() || ptr != last || text.empty()) return std::nullopt;
-  return value;
-}
-
-// A reading of one stylesheet: the records and the findings, whose line and column are filled in
-// at the end in one pass over the text.
+// A reading of one stylesheet: the records and the findings.
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
@@ -134,7 +100,6 @@ class Reader {
   }
 
   std::pair<Stylesheet, std::vector<SourceDiagnostic>> finish() && {
-    locate_findings();
     return {std::move(sheet_), std::move(findings_)};
   }
 
@@ -278,44 +243,14 @@ class Reader {
   }
 
   void add_finding(std::string message, const char* code, StyleParseNode at, std::uint8_t severity) {
-    SourceDiagnostic finding;
-    finding.message = std::move(message);
-    finding.code = code;
-    finding.span.start = at.start();
-    finding.span.end = at.end();
-    finding.severity = severity;
-    findings_.push_back(std::move(finding));
-  }
-
-  // Fills in line and column (in characters) of every finding's start with one sweep of the text.
-  void locate_findings() {
-    if (findings_.empty()) return;
-    std::vector<std::size_t> order(findings_.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return findings_[a].span.start < findings_[b].span.start;
-    });
-    std::size_t pos = 0;
-    std::uint32_t line = 1;
-    std::uint32_t column = 1;
-    for (std::size_t index : order) {
-      Span& span = findings_[index].span;
-      auto target = static_cast<std::size_t>(std::min<std::uint64_t>(span.start, text_.size()));
-      for (; pos < target; ++pos) {
-        auto byte = static_cast<unsigned char>(text_[pos]);
-        if (byte == '\n') {
-          ++line;
-          column = 1;
-        } else if ((byte & 0xC0) != 0x80) {
-          ++column;
-        }
-      }
-      span.line = line;
-      span.column = column;
-    }
+    // Findings are rare, so the line index is built only for the first one.
+    if (!lines_) lines_ = LineIndex::build(text_);
+    findings_.push_back(SourceDiagnostic{std::move(message), std::string(code),
+                                         lines_->span_at(at.start(), at.end()), severity, 0});
   }
 
   std::string_view text_;
+  std::optional<LineIndex> lines_;
   Stylesheet sheet_;
   std::vector<SourceDiagnostic> findings_;
   std::vector<StyleParseNode> decl_nodes_;  // reused across rule blocks
@@ -353,16 +288,11 @@ std::string format_style_syntax_error(const peg::Error& error) {
 std::pair<Stylesheet, std::vector<SourceDiagnostic>> parse_stylesheet(std::string_view text) {
   auto parsed = parse_style_text(text);
   if (auto* error = std::get_if<peg::Error>(&parsed)) {
-    SourceDiagnostic finding;
-    finding.message = "vstyle parse error: " + format_style_syntax_error(*error);
-    finding.code = "E050";
-    finding.span.start = 0;
-    finding.span.end = text.size();
-    finding.span.line = static_cast<std::uint32_t>(error->line);
-    finding.span.column = static_cast<std::uint32_t>(error->column);
-    finding.severity = severity_error;
+    Span whole{0, text.size(), static_cast<std::uint32_t>(error->line),
+               static_cast<std::uint32_t>(error->column)};
     std::vector<SourceDiagnostic> findings;
-    findings.push_back(std::move(finding));
+    findings.push_back(diagnostic_error_owned(
+        "vstyle parse error: " + format_style_syntax_error(*error), whole, "E050"));
     return {Stylesheet{}, std::move(findings)};
   }
   const auto& tree = std::get<StyleParseTree>(parsed);

@@ -242,7 +242,7 @@ TEST(GrammarLimits, DeepNestingIsASyntaxError) {
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "  = nesting too deep");
 
   // Realistic nesting is far from the bound, also on a small stack.
-  Outcome fine{prefix + std::string(90, '(') + "1" + std::string(90, ')') + "\n  }\n}\n", SyntaxError{}};
+  Outcome fine{prefix + std::string(75, '(') + "1" + std::string(75, ')') + "\n  }\n}\n", SyntaxError{}};
   on_small_stack([](void* p) {
     auto* o = static_cast<Outcome*>(p);
     o->result = GrammarParser::parse(Rule::file, o->text);

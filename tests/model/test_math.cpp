@@ -141,6 +141,10 @@ TEST(ParseMath, NestingLimitIsSixtyFourLevels) {
   auto wrap = [](std::size_t n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
   EXPECT_EQ(parse_ok(wrap(63)), "1");
   EXPECT_EQ(parse_err(wrap(64)), limit);
+  // The refused level reports where it was entered, before the blanks it would have skipped.
+  std::string spaced;
+  for (int i = 0; i < 64; ++i) spaced += "( ";
+  EXPECT_EQ(parse_err(spaced + "1"), "unexpected token at 127: expected expression (recursion limit exceeded)");
   // Unary minus, right operands of `^` and call arguments open levels too.
   EXPECT_EQ(parse_ok(std::string(63, '-') + "1").substr(0, 5), "(neg ");
   EXPECT_EQ(parse_err(std::string(64, '-') + "1"), limit);

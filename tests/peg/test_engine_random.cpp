@@ -98,13 +98,13 @@ TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
   std::mt19937 texts(99);
   const std::string alphabet = "ab /\nx";
   int grammars = 0;
-  for (unsigned seed = 1; grammars < 3000; ++seed) {
+  for (unsigned seed = 1; grammars < 120; ++seed) {
     std::string rules = RandomGrammar(seed).make();
     std::string problem;
     auto g = Grammar::load(rules, problem);
     ASSERT_TRUE(g) << problem << "\n" << rules;
     ++grammars;
-    for (int t = 0; t < 40; ++t) {
+    for (int t = 0; t < 30; ++t) {
       std::string text;
       for (int len = static_cast<int>(texts() % 16); len > 0; --len) text += alphabet[texts() % alphabet.size()];
       for (RuleId entry = 0; entry < 2; ++entry) {

@@ -1,6 +1,8 @@
 // Document synchronisation through the built binary: what is analysed, stored and published.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lsp_client.hpp"
 #include "server/diagnostics.hpp"
 #include "syntax/parse_source.hpp"
@@ -119,6 +121,42 @@ TEST_F(Documents, KeyIsTheUriTextAsReceived) {
   server.notify("textDocument/didSave", text_document("file:///tmp/vorn-test/A.vorn"));  // other key
   server.notify("textDocument/didSave", text_document(encoded));
   expect_broken(next_publish(), encoded);
+}
+
+TEST_F(Documents, WatchedProjectOrLibraryChangeReanalysesStoredDocuments) {
+  const auto watched = [](std::initializer_list<std::string_view> uris) {
+    json changes = json::array();
+    for (const std::string_view uri : uris) changes.push_back({{"uri", uri}, {"type", 2}});
+    return json{{"changes", changes}};
+  };
+  // An empty store: nothing to re-analyse, so the next message is the first open's publish.
+  server.notify("workspace/didChangeWatchedFiles", watched({"file:///p/lib.vlib"}));
+  const std::string a = "file:///tmp/vorn-test/a.vorn", b = "file:///tmp/vorn-test/b.Vlib";
+  for (const std::string& uri : {a, b, std::string("file:///tmp/vorn-test/notes.txt")}) {
+    server.notify("textDocument/didOpen", did_open(uri, broken));
+    next_publish();
+  }
+
+  const struct {
+    json params;
+    bool reanalysed;
+  } cases[] = {
+      {watched({"file:///p/main.vorn", "file:///p/style.vstyle", "file:///p/vlib"}), false},
+      {watched({}), false},
+      {watched({"file:///p/lib.VLIB"}), true},
+      {watched({"file:///p/notes.txt", "file:///p/project.vproj?x#y"}), true},
+  };
+  for (const auto& c : cases) {
+    server.notify("workspace/didChangeWatchedFiles", c.params);
+    if (!c.reanalysed) continue;  // a stray publish would be read in place of a later one
+    std::set<std::string> published;
+    for (int i = 0; i < 2; ++i) {
+      const json params = next_publish();
+      expect_broken(params, params["uri"].get<std::string>());
+      published.insert(params["uri"].get<std::string>());
+    }
+    EXPECT_EQ(published, (std::set<std::string>{a, b})) << c.params.dump();
+  }
 }
 
 TEST_F(Documents, UndecodableParamsAreDropped) {

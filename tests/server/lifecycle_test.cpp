@@ -1,8 +1,6 @@
 // The protocol life cycle and framework answers, through the built binary.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "lsp_client.hpp"
 
 namespace vorn::test {
@@ -174,7 +172,9 @@ TEST(Serving, DeeplyNestedJsonIsHandled) {
 }
 
 // The server's answer writes block while the client does not read, so later messages wait in
-// the queue, where "$/cancelRequest" finds them.
+// the queue, where "$/cancelRequest" finds them. The reader takes at most 64 KiB per read and
+// handles every complete message before it reads again, so once a padding far larger than a pipe
+// buffer has been written, the cancellation before it has been taken in.
 TEST(Serving, CancelledQueuedRequestIsAnsweredWithCancellation) {
   ServerProcess server;
   server.initialize();
@@ -182,7 +182,7 @@ TEST(Serving, CancelledQueuedRequestIsAnsweredWithCancellation) {
   server.notify("textDocument/didOpen", did_open(long_uri, ""));
   server.request(7, "shutdown", std::nullopt);
   server.notify("$/cancelRequest", json{{"id", 7}});
-  std::this_thread::sleep_for(300ms);  // lets the reader take in the cancellation
+  server.notify("$/padding", json{{"fill", std::string(std::size_t{1} << 21, 'p')}});
   server.request(8, "shutdown", std::nullopt);
   server.notify("$/cancelRequest", json{{"id", 8}});  // too late, or an answer: either way one answer
   server.notify("$/cancelRequest", json{{"id", 99}});  // nothing with that id

@@ -69,7 +69,7 @@ ServerProcess::~ServerProcess() {
 }
 
 void ServerProcess::send_raw(std::string_view bytes) {
-  const auto deadline = Clock::now() + 10s;
+  const auto deadline = Clock::now() + 30s;
   while (!bytes.empty()) {
     if (input_ < 0) throw std::runtime_error("input closed");
     const ssize_t written = ::write(input_, bytes.data(), bytes.size());

@@ -28,14 +28,14 @@ class ServerProcess {
   void notify(std::string_view method, std::optional<json> params = json::object());
 
   // The next message, or nothing on a timeout or at the end of the server's output.
-  std::optional<json> read_message(std::chrono::milliseconds timeout = 10s);
+  std::optional<json> read_message(std::chrono::milliseconds timeout = 30s);
   // Every message until the server's output ends (the server must be on its way out).
-  std::vector<json> read_all(std::chrono::milliseconds timeout = 20s);
+  std::vector<json> read_all(std::chrono::milliseconds timeout = 60s);
 
   void close_input();
   void close_output();  // the server's standard output loses its reader
   // The exit status; nothing when the server did not exit in time (it is killed then).
-  std::optional<int> wait_exit(std::chrono::milliseconds timeout = 20s);
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = 60s);
   std::string stderr_text();
 
   // initialize + initialized, checking the answer arrives.

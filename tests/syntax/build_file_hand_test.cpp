@@ -78,5 +78,27 @@ TEST(BuildFileHand, HeaderFieldWithoutValueOrOfOtherRuleIsIgnored) {
   EXPECT_EQ(header.version, std::nullopt);
 }
 
+// Findings follow the items in source order: the module's "E010" before the symbol's one finding.
+TEST(BuildFileHand, ModuleFindingsBeforeALaterSymbolsFinding) {
+  constexpr std::string_view text = "module M { connections { x } }\nsymbol S { draw { } }";
+  ParseTree tree = hand_tree(
+      text, {{Rule::file, 0, 52,
+              {{Rule::module_def, 0, 30,
+                {{Rule::module_element, 11, 28,
+                  {{Rule::connections_block, 11, 28, {{Rule::connection_stmt, 25, 26, {}}}}}}}},
+               {Rule::symbol_def, 31, 52,
+                {{Rule::sym_draw_block, 42, 50, {{Rule::draw_command, 49, 49, {}}}}}},
+               {Rule::EOI, 52, 52, {}}}}});
+  LineIndex lines = LineIndex::build(text);
+  AstFile ast;
+  std::vector<SourceDiagnostic> diagnostics;
+  build_file(ParseNode(&tree, 0).children(), lines, ast, diagnostics);
+  EXPECT_EQ(ast.modules.size(), 1u);
+  EXPECT_TRUE(ast.symbols.empty());
+  EXPECT_EQ(diagnostics, (std::vector<SourceDiagnostic>{
+                             {"empty connection statement", std::string("E010"), Span{25, 26, 1, 26}, 0, 0},
+                             {"empty draw command", std::string("E_SYM_GRAMMAR"), Span{}, 0, 0}}));
+}
+
 }  // namespace
 }  // namespace vorn

@@ -77,17 +77,7 @@ TEST(FindResumePoint, Table) {
 
 // ---- The whole entry ----
 
-bool engine_ready() {
-  auto probe = GrammarParser::parse(Rule::file, "");
-  return std::holds_alternative<ParseTree>(probe);
-}
-
-class ParseSourceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!engine_ready()) GTEST_SKIP() << "grammar not available";
-  }
-};
+using ParseSourceTest = ::testing::Test;
 
 TEST_F(ParseSourceTest, EmptyText) {
   ParseResult result = parse_source("");
@@ -208,6 +198,17 @@ TEST_F(ParseSourceTest, SecondParseKeepsHeaderLinesAndUsesWholeTextColumns) {
   EXPECT_EQ(use.span, (Span{14, 23, 1, 14}));
   EXPECT_EQ(use.path_span, (Span{18, 22, 1, 18}));
   EXPECT_EQ(text.substr(use.path_span.start, use.path_span.end - use.path_span.start), "a::b");
+
+  // A header line holding a multi-byte character lies before the remainder, in the same block of
+  // the column index as the start of the next line, whose path starts in the following block.
+  std::string mixed = "part A { \u00E9 !\n# vorn-version: 1 \u00E9";
+  mixed.resize(61, 'x');
+  mixed += "\nuse a::b\n";
+  ASSERT_EQ(mixed.find("use"), 62u);
+  result = parse_source(mixed);
+  ASSERT_EQ(result.ast.uses.size(), 1u);
+  EXPECT_EQ(result.ast.uses[0].span, (Span{62, 71, 3, 1}));
+  EXPECT_EQ(result.ast.uses[0].path_span, (Span{66, 70, 3, 5}));
 }
 
 TEST_F(ParseSourceTest, UseForms) {
@@ -269,13 +270,16 @@ TEST_F(ParseSourceTest, LibraryHeader) {
 }
 
 TEST_F(ParseSourceTest, ItemsAreBuiltInPlaceOfTheirSourceOrder) {
-  // Items between use statements do not disturb them; the declarations themselves are passed
-  // over until their builders land.
+  // Items between use statements do not disturb them.
   ParseResult result = parse_source("use a\npart P {\n}\nuse b\nmodule M {\n}\nuse c\n");
   ASSERT_TRUE(result.diagnostics.empty()) << result.diagnostics[0].message;
   ASSERT_EQ(result.ast.uses.size(), 3u);
   EXPECT_EQ(result.ast.uses[2].names, std::vector<std::string>{"c"});
   EXPECT_EQ(result.ast.uses[2].span.line, 7u);
+  ASSERT_EQ(result.ast.parts.size(), 1u);
+  EXPECT_EQ(result.ast.parts[0].span, (Span{6, 16, 2, 1}));
+  ASSERT_EQ(result.ast.modules.size(), 1u);
+  EXPECT_EQ(result.ast.modules[0].span, (Span{23, 35, 5, 1}));
 }
 
 }  // namespace

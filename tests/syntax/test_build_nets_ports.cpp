@@ -2,7 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "hand_tree.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/build_module_items.hpp"
 #include "syntax/parse_source.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
@@ -146,6 +148,39 @@ TEST(BuildNetsPorts, FlowEdges) {
 
   EXPECT_EQ(module.flow_edges[1].refs.size(), 2u);
   EXPECT_EQ(module.flow_edges[2].arrows[0].label, "x");
+}
+
+// Shapes the grammar never produces: an edge without refs is dropped, the edges around it stay; a
+// port with only a name; a selector without a kind is universal.
+TEST(BuildNetsPorts, HandBuiltShapes) {
+  constexpr std::string_view text = "a -> b p";
+  LineIndex lines = LineIndex::build(text);
+  const test::HandNode ref_a{Rule::flow_ref, 0, 1, {}};
+  const test::HandNode arrow{Rule::flow_arrow, 2, 4, {}};
+  ParseTree flow = test::hand_tree(
+      text, {{Rule::flow_block, 0, 6,
+              {{Rule::flow_edge, 0, 1, {ref_a}},
+               {Rule::flow_edge, 2, 4, {arrow, arrow}},
+               {Rule::flow_edge, 0, 6, {ref_a, arrow, {Rule::flow_ref, 5, 6, {}}}}}}});
+  std::vector<FlowEdge> edges = build_flow(ParseNode(&flow, 0), lines);
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[0], (FlowEdge{{{"a", Span{0, 1, 1, 1}}}, {}, Span{0, 1, 1, 1}}));
+  EXPECT_EQ(edges[1].refs.size(), 2u);
+
+  ParseTree ports = test::hand_tree(
+      text, {{Rule::ports_block, 0, 8,
+              {{Rule::port_def, 7, 8, {{Rule::port_name, 7, 8, {{Rule::identifier, 7, 8, {}}}}}}}}});
+  std::vector<SourceDiagnostic> diagnostics;
+  EXPECT_EQ(build_ports(ParseNode(&ports, 0), lines, diagnostics),
+            (std::vector<PortDef>{{"p", "", "", std::nullopt, Span{7, 8, 1, 8}}}));
+  EXPECT_TRUE(diagnostics.empty());
+
+  ParseTree style = test::hand_tree(
+      text, {{Rule::module_style_block, 0, 8,
+              {{Rule::module_style_rule, 0, 8, {{Rule::module_style_selector, 0, 1, {}}}}}}});
+  std::vector<ModuleStyleRule> rules = build_module_style(ParseNode(&style, 0), lines);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0], (ModuleStyleRule{{ModuleStyleSelector::Universal{}}, {}, Span{0, 8, 1, 1}}));
 }
 
 }  // namespace

@@ -29,6 +29,25 @@ TEST(TextFunctions, Quotes) {
   }
 }
 
+TEST(TextFunctions, TrimUnquote) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  } cases[] = {
+      {"\"abc\"", "abc"},
+      {"  \"abc\"\t\n", "abc"},
+      {"\u00A0\"a b\"\u2003", "a b"},   // Unicode white space around
+      {"\"\"x\"\"", "\"x\""},           // one pair only
+      {"\"", "\""},                     // a lone quote is kept
+      {"\"\"", ""},
+      {"\"abc", "\"abc"},
+      {"abc", "abc"},
+      {"   ", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim_unquote(c.text), c.expected) << c.text;
+}
+
 TEST(TextFunctions, UnicodeTrim) {
   struct Case {
     std::string_view in, trimmed;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -161,6 +162,9 @@ TEST(ProjectFile, GridPitch) {
   const std::vector<Case> cases = {
       {"2.54mm", 2.54, false}, {"0.5m", 500.0, false}, {"2", 2.0, false},
       {"1.5", 1.5, false},     {"abc", 2.54, true},    {"\"3\"", 2.54, true},
+      // The standard float syntax takes "inf"; a blank before the unit is no number.
+      {"inf", std::numeric_limits<double>::infinity(), false},
+      {"2.54 mm", 2.54, true}, {"mm", 2.54, true},
   };
   for (const auto& c : cases) {
     const std::string text = "project {\n  grid {\n    pitch: " + c.value + "\n  }\n}\n";
