@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "peg/node_view.hpp"
 #include "peg/peg.hpp"
 
 // <signal.h> defines si_value as a macro, which would rewrite the rule of that name.
@@ -332,77 +332,12 @@ inline constexpr std::size_t rule_count = 308;
 
 std::string_view rule_name(Rule rule);
 
-// The nodes of one parse, flat in pre-order (see peg::Tree), with the text they index into.
-// `base` is added to every offset a ParseNode reports, so a tree parsed from a tail of a text can
-// report whole-text positions.
-struct ParseTree {
-  peg::Tree tree;
-  std::string_view text;  // the parsed text; not owned
-  std::uint64_t base = 0;
-};
-
-// A view of one node of a ParseTree: cheap to copy, valid while the tree and its text live.
-class ParseNode {
- public:
-  ParseNode() = default;
-  ParseNode(const ParseTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
-
-  Rule rule() const { return static_cast<Rule>(node().rule); }
-  std::uint64_t start() const { return node().start + tree_->base; }
-  std::uint64_t end() const { return node().end + tree_->base; }
-  std::string_view text() const {
-    return tree_->text.substr(node().start, node().end - node().start);
-  }
-  const ParseTree& tree() const { return *tree_; }
-  std::uint32_t index() const { return index_; }
-
-  class Iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = ParseNode;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = ParseNode;
-    Iterator() = default;
-    Iterator(const ParseTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
-    ParseNode operator*() const { return {tree_, index_}; }
-    Iterator& operator++() {
-      index_ = tree_->tree.nodes[index_].next;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator old = *this;
-      ++*this;
-      return old;
-    }
-    bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-   private:
-    const ParseTree* tree_ = nullptr;
-    std::uint32_t index_ = 0;
-  };
-
-  struct Range {
-    Iterator first, last;
-    Iterator begin() const { return first; }
-    Iterator end() const { return last; }
-    bool empty() const { return first == last; }
-  };
-
-  // The direct children, in source order.
-  Range children() const { return {{tree_, index_ + 1}, {tree_, node().next}}; }
-
- private:
-  const peg::Node& node() const { return tree_->tree.nodes[index_]; }
-  const ParseTree* tree_ = nullptr;
-  std::uint32_t index_ = 0;
-};
+// The nodes of one parse (see peg::TextTree), and a view of one of them.
+using ParseTree = peg::TextTree;
+using ParseNode = peg::NodeView<Rule>;
 
 // The top-level nodes of a tree.
-inline ParseNode::Range top_nodes(const ParseTree& tree) {
-  auto size = static_cast<std::uint32_t>(tree.tree.nodes.size());
-  return {{&tree, 0}, {&tree, size}};
-}
+inline ParseNode::Range top_nodes(const ParseTree& tree) { return ParseNode::top(tree); }
 
 struct SyntaxError {
   std::uint64_t position = 0;

@@ -8,12 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include "grammar/grammar.hpp"
 #include "model/drc_options.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
-
-class ParseNode;
 
 enum class RoutingMode : std::uint8_t { auto_ = 0, wire_only = 1, label_only = 2 };
 
