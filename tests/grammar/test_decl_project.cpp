@@ -1,8 +1,6 @@
 // Project files, parsed from project_file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "grammar/grammar.hpp"
@@ -11,16 +9,8 @@
 namespace vorn::test {
 namespace {
 
-std::string read_fixture() {
-  std::ifstream in(VORN_SOURCE_DIR "/tests/grammar/fixtures/decl/every_block.vproj",
-                   std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 TEST(DeclProject, FixtureWithEveryBlock) {
-  const std::string text = read_fixture();
+  const std::string text = read_fixture("decl/every_block.vproj");
   auto result = GrammarParser::parse(Rule::project_file, text);
   ASSERT_TRUE(std::holds_alternative<ParseTree>(result))
       << format_syntax_error(std::get<SyntaxError>(result));

@@ -1,8 +1,6 @@
 // Custom symbol definitions: pins, drawing commands and the label anchor.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "grammar/grammar.hpp"
@@ -10,14 +8,6 @@
 
 namespace vorn::test {
 namespace {
-
-std::string read_fixture() {
-  std::ifstream in(VORN_SOURCE_DIR "/tests/grammar/fixtures/decl/custom_symbol.vorn",
-                   std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // A symbol whose pin block holds `pin` on its own line.
 std::string with_pin(const std::string& pin) {
@@ -35,7 +25,7 @@ std::string with_tail(const std::string& tail) {
 }
 
 TEST(DeclSymbols, FixtureWithEveryCommand) {
-  const std::string text = read_fixture();
+  const std::string text = read_fixture("decl/custom_symbol.vorn");
   auto result = GrammarParser::parse(Rule::file, text);
   ASSERT_TRUE(std::holds_alternative<ParseTree>(result))
       << format_syntax_error(std::get<SyntaxError>(result));

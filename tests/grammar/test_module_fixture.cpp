@@ -3,8 +3,6 @@
 // the spans their rules define.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +10,6 @@
 
 namespace vorn::test::module {
 namespace {
-
-std::string read_fixture(const std::string& name) {
-  std::ifstream in(std::string(VORN_SOURCE_DIR) + "/tests/grammar/fixtures/module/" + name, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // Byte offset of a 1-based line and column in an ASCII text.
 std::uint64_t offset_of(const std::string& text, std::uint64_t line, std::uint64_t column) {
@@ -36,7 +27,7 @@ struct Span {
 class CircuitFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    text_ = read_fixture("circuit.vorn");
+    text_ = read_fixture("module/circuit.vorn");
     ASSERT_FALSE(text_.empty());
     auto result = GrammarParser::parse(Rule::file, text_);
     if (auto* error = std::get_if<SyntaxError>(&result)) FAIL() << format_syntax_error(*error);

@@ -19,17 +19,6 @@ std::string in_figures(const std::string& defs) {
   return in_module("figures {\n    " + defs + "\n  }");
 }
 
-// "rule'text'" of the `nth` node of `rule`: its extent alone, without the children.
-std::string extent(const std::string& text, Rule rule, std::size_t nth) {
-  auto result = GrammarParser::parse(Rule::file, text);
-  if (auto* error = std::get_if<SyntaxError>(&result)) return format_syntax_error(*error);
-  auto node = find_node(std::get<ParseTree>(result), rule, nth);
-  if (!node) return "no node";
-  std::string out = std::string(rule_name(rule)) + "'";
-  for (char c : node->text()) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out + "'";
-}
-
 const std::string kAbs = "figure_coord(figure_abs_anchor(figure_float figure_float))";
 const std::string kPin =
     "figure_coord(figure_pin_anchor(identifier identifier figure_float figure_float))";

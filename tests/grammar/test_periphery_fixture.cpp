@@ -2,9 +2,7 @@
 // hints, a plot with every property, calcs, a stereotype and a flow block. It must parse, hold
 // every node kind of these elements, and give the raw texts and entries the extents their rules
 // define; cut short anywhere, it must fail the same way with and without the first-set shortcut.
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +12,10 @@
 namespace vorn::test {
 namespace {
 
-std::string read_fixture() {
-  std::ifstream in(
-      std::string(VORN_SOURCE_DIR) + "/tests/grammar/fixtures/periphery/drawing_board.vorn",
-      std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 class DrawingBoard : public ::testing::Test {
  protected:
   void SetUp() override {
-    text_ = read_fixture();
+    text_ = read_fixture("periphery/drawing_board.vorn");
     ASSERT_FALSE(text_.empty());
     auto result = GrammarParser::parse(Rule::file, text_);
     if (auto* error = std::get_if<SyntaxError>(&result)) FAIL() << format_syntax_error(*error);

@@ -28,17 +28,6 @@ std::string in_traces(const std::string& traces) {
   return in_plot("traces {\n        " + traces + "\n      }");
 }
 
-// "rule'text'" of the `nth` node of `rule`: its extent alone, without the children.
-std::string extent(const std::string& text, Rule rule, std::size_t nth) {
-  auto result = GrammarParser::parse(Rule::file, text);
-  if (auto* error = std::get_if<SyntaxError>(&result)) return format_syntax_error(*error);
-  auto node = find_node(std::get<ParseTree>(result), rule, nth);
-  if (!node) return "no node";
-  std::string out = std::string(rule_name(rule)) + "'";
-  for (char c : node->text()) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out + "'";
-}
-
 TEST(PeripheryPlots, EveryPropertyHasItsChildren) {
   const std::string text = in_plot(
       "place: U1.out(10, -20)\n"

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,6 +152,27 @@ inline std::string error_text(Rule entry, std::string_view text) {
   auto result = GrammarParser::parse(entry, text);
   if (auto* error = std::get_if<SyntaxError>(&result)) return format_syntax_error(*error);
   return "parsed";
+}
+
+// The text of a fixture under tests/grammar/fixtures/, read byte for byte.
+inline std::string read_fixture(std::string_view relative) {
+  std::ifstream in(std::string(VORN_SOURCE_DIR) + "/tests/grammar/fixtures/" + std::string(relative),
+                   std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// "rule'text'" of the `nth` node of `rule` in `text` parsed from `file`: its extent alone, without
+// the children, each line feed written as a backslash and "n".
+inline std::string extent(const std::string& text, Rule rule, std::size_t nth) {
+  auto result = GrammarParser::parse(Rule::file, text);
+  if (auto* error = std::get_if<SyntaxError>(&result)) return format_syntax_error(*error);
+  auto node = find_node(std::get<ParseTree>(result), rule, nth);
+  if (!node) return "no node";
+  std::string out = std::string(rule_name(rule)) + "'";
+  for (char c : node->text()) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out + "'";
 }
 
 // `count` copies of `item`, separated by spaces.
