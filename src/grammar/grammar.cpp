@@ -135,6 +135,7 @@ std::variant<ParseTree, SyntaxError> GrammarParser::parse(Rule entry, std::strin
   out.unexpected = to_rules(e.unexpected);
   out.source_line = std::move(e.source_line);
   out.too_deep = e.too_deep;
+  out.too_large = e.too_large;
   return out;
 }
 
@@ -147,6 +148,7 @@ std::string format_syntax_error(const SyntaxError& error) {
   e.unexpected = to_ids(error.unexpected);
   e.source_line = error.source_line;
   e.too_deep = error.too_deep;
+  e.too_large = error.too_large;
   return peg::format_error(e, grammar());
 }
 

@@ -346,7 +346,8 @@ struct SyntaxError {
   std::vector<Rule> expected;
   std::vector<Rule> unexpected;
   std::string source_line;
-  bool too_deep = false;
+  bool too_deep = false;   // the parse hit the nesting bound
+  bool too_large = false;  // the parse outgrew the tree's node bound or memory
 };
 
 class GrammarParser {

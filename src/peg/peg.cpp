@@ -2,17 +2,25 @@
 //
 // Rule lines compile into a flat vector of ops (children referenced by index). The matcher walks
 // them recursively; repetitions are loops, so only nesting through rule calls deepens the stack,
-// and that is bounded by `kMaxDepth`.
+// and that is bounded by `ParseOptions::max_depth`.
 //
-// Speed comes mostly from a static "first byte" analysis: for every rule it computes the set of
-// lookahead bytes (plus end of text) at which its body could do anything other than fail without
-// consuming. At any other byte the call is answered without running the body, applying exactly the
-// attempt records that running it would have left (see `analyse_rule`).
+// Speed comes from shortcuts that never change a result (`ParseOptions::first_sets` switches them
+// off, for comparison):
+// - a static "first byte" analysis: for every rule the set of lookahead bytes (plus end of text)
+//   at which its body could do anything other than fail without consuming. At any other byte the
+//   call is answered without running the body, applying exactly the attempt records that running
+//   it would have left (see `Analyser`);
+// - tight loops for repetitions whose item takes single ASCII bytes, and for the skip's whitespace;
+// - a small memo of successful calls that recorded nothing (see `Matcher::Memo`).
+// Each stands for rule calls that a plain run makes; near the nesting bound they give way, so the
+// bound is hit exactly where a plain run hits it (see `shortcut_margin`).
 #include "peg/peg.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -32,6 +40,7 @@ struct ByteSet {
   void add(const ByteSet& o) {
     for (std::size_t i = 0; i < w.size(); ++i) w[i] |= o.w[i];
   }
+  bool full() const { return (w[0] & w[1] & w[2] & w[3]) == ~std::uint64_t{0} && (w[4] & 1U); }
   static ByteSet all() {
     ByteSet s;
     s.set_range(0, kEnd);
@@ -116,26 +125,23 @@ struct CharSet {
 
 enum class Lookahead : std::uint8_t { none, positive, negative };
 
-// What a rule call does at a lookahead byte outside `first`: fails (or, for some silent rules,
-// succeeds) without consuming, leaving `entries` as attempt records in non-atomic mode outside
-// negative lookahead, and nothing otherwise.
-struct StaticOutcome {
-  bool known = false;
-  bool ok = false;
-  std::vector<RuleId> entries;
-};
-
 struct RuleInfo {
   std::string name;
   RuleKind kind = RuleKind::normal;
   std::uint32_t body = 0;
+  // The static outcome (see `Analyser`): at a lookahead symbol outside `first`, a call fails (or,
+  // for some silent rules, succeeds) without consuming and leaves `static_entries` as attempt
+  // records in non-atomic mode outside negative lookahead, and no record otherwise. A plain run of
+  // that call nests at most `static_depth` rule levels, itself included.
   ByteSet first = ByteSet::all();
   bool static_ok = false;
   std::vector<RuleId> static_entries;
+  std::uint32_t static_depth = 0;
   bool silent() const { return kind == RuleKind::silent || kind == RuleKind::silent_atomic; }
   bool atomic() const { return kind == RuleKind::atomic || kind == RuleKind::silent_atomic; }
 };
 
+// Thrown out of the matcher when a parse hits the nesting bound; `parse` turns it into the error.
 struct TooDeep {
   std::uint64_t position;
 };
@@ -150,12 +156,9 @@ struct Grammar::Impl {
   std::vector<CharSet> sets;
   int whitespace = -1;
   int comment = -1;
-  ByteSet skip_first = ByteSet::all();  // bytes at which the implicit skip may consume something
-  // When set, a WHITESPACE or COMMENT call at a byte outside its first set fails and does nothing
-  // else, so the skip may stop there without calling it.
-  bool skip_static = false;
-  ByteSet whitespace_first = ByteSet::all();
-  ByteSet comment_first = ByteSet::all();
+  // The bytes at which the implicit skip may do something: elsewhere its WHITESPACE and COMMENT
+  // calls fail without consuming or recording.
+  ByteSet skip_first = ByteSet::all();
   // ASCII bytes at which one WHITESPACE call from the skip surely consumes just that byte and
   // nothing else happens (no node, no record).
   Ascii whitespace_accept;
@@ -163,6 +166,10 @@ struct Grammar::Impl {
   // byte without nodes or records, for atomic and for non-atomic mode. Lets repetitions over
   // characters run as tight loops.
   std::vector<std::array<Ascii, 2>> accepts;
+  // The most rule levels that a plain run nests for what one shortcut stands for (a static call,
+  // one character-loop step, a skipped skip). Shortcuts apply only while that many levels remain
+  // below the nesting bound, so a parse hits the bound exactly where a plain run does.
+  std::uint32_t shortcut_margin = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -450,13 +457,28 @@ void merge_char_choices(Grammar::Impl& g) {
 }
 
 // The static first-byte analysis. For an op `e` and lookahead c outside first(e), running e
-// fails, or succeeds without consuming, in a way that does not depend on c, and the attempt
-// records it leaves (in non-atomic mode outside negative lookahead) are `entries`. When that cannot
-// be shown the first set is everything.
+// fails, or succeeds without consuming, in a way that does not depend on c; the attempt records it
+// leaves (in non-atomic mode outside negative lookahead) are `entries`, and it nests at most
+// `depth` rule levels below the caller's. When that cannot be shown the first set is everything.
+//
+// Why the records are exact: on that path every normal rule reached fails (one that could succeed
+// without consuming has an all-bytes first set, which then spreads to everything that reaches
+// it), so the records are the failures of normal rules at one position, each leaving itself or its
+// one inner record; lookaheads are static only when nothing inside them records, since what they
+// record depends on their mode. Outside negative lookahead the mode changes nothing else, and in
+// negative lookahead or atomic mode none of those failures is recorded.
 struct Analysis {
   ByteSet first;
   bool ok = false;
   std::vector<RuleId> entries;
+  std::uint32_t depth = 0;
+};
+
+// What one run of x does at an accepted byte: consumes exactly that byte, makes no node and no
+// record. `depth` bounds the rule levels a plain run nests for it.
+struct Taken {
+  Ascii bytes;
+  std::uint32_t depth = 0;
 };
 
 class Analyser {
@@ -464,44 +486,47 @@ class Analyser {
   explicit Analyser(Grammar::Impl& g) : g_(g), state_(g.rules.size(), 0) {}
 
   void run() {
-    // The implicit skip: at a byte outside the first sets of WHITESPACE and COMMENT it consumes
-    // nothing and records nothing, provided both fail there statically without records (silent
-    // rules). The skip rules are analysed with the conservative "skip may start anywhere" first.
+    // The skip rules first, with the conservative "the skip may start anywhere"; then the skip
+    // itself: at a byte outside both first sets it consumes nothing, provided both calls fail
+    // there without records (as silent rules that call no normal rule do).
     ByteSet skip;
+    std::uint32_t skip_depth = 0;
     for (int r : {g_.whitespace, g_.comment}) {
       if (r < 0) continue;
       analyse_rule(static_cast<RuleId>(r));
       const RuleInfo& ri = g_.rules[static_cast<std::size_t>(r)];
-      if (ri.static_ok || !ri.static_entries.empty()) skip = ByteSet::all();
-      skip.add(ri.first);
+      skip.add(ri.static_ok || !ri.static_entries.empty() ? ByteSet::all() : ri.first);
+      skip_depth = std::max(skip_depth, ri.static_depth);
     }
     skip_ = skip;
+    skip_depth_ = skip_depth;
     g_.skip_first = skip;
-    g_.skip_static = true;
-    for (int r : {g_.whitespace, g_.comment}) {
-      if (r < 0) continue;
-      const RuleInfo& ri = g_.rules[static_cast<std::size_t>(r)];
-      if (ri.static_ok || !ri.static_entries.empty()) g_.skip_static = false;
-      (r == g_.whitespace ? g_.whitespace_first : g_.comment_first) = ri.first;
+    std::uint32_t margin = skip_depth;
+
+    for (std::size_t r = 0; r < g_.rules.size(); ++r) {
+      analyse_rule(static_cast<RuleId>(r));
+      const RuleInfo& ri = g_.rules[r];
+      if (!ri.first.full()) margin = std::max(margin, ri.static_depth);
     }
-    for (std::size_t r = 0; r < g_.rules.size(); ++r) analyse_rule(static_cast<RuleId>(r));
 
     // With every rule final, the per-op results, then the character-loop sets.
     ops_.resize(g_.ops.size());
     for (std::uint32_t i = 0; i < g_.ops.size(); ++i) ops_[i] = analyse(i);
     for (auto& op : g_.ops) {
       if (op.op != Op::star && op.op != Op::plus) continue;
-      std::array<Ascii, 2> sets = {accept(op.a, true), accept(op.a, false)};
-      if (sets[0].empty() && sets[1].empty()) continue;
-      g_.accepts.push_back(sets);
+      const Taken atomic = accept(op.a, true);
+      const Taken skipping = accept(op.a, false);
+      if (atomic.bytes.empty() && skipping.bytes.empty()) continue;
+      g_.accepts.push_back({atomic.bytes, skipping.bytes});
       op.b = static_cast<std::uint32_t>(g_.accepts.size());
+      margin = std::max({margin, atomic.depth, skipping.depth});
     }
     if (g_.whitespace >= 0) {
-      OpNode call{Op::call, static_cast<std::uint32_t>(g_.whitespace), 0};
-      g_.ops.push_back(call);
-      ops_.push_back(analyse(static_cast<std::uint32_t>(g_.ops.size() - 1)));
-      g_.whitespace_accept = accept(static_cast<std::uint32_t>(g_.ops.size() - 1), false);
+      const Taken ws = accept_call(static_cast<RuleId>(g_.whitespace), false);
+      g_.whitespace_accept = ws.bytes;
+      if (!ws.bytes.empty()) margin = std::max(margin, ws.depth);
     }
+    g_.shortcut_margin = margin;
   }
 
  private:
@@ -518,19 +543,33 @@ class Analyser {
     // Inside an atomic rule nothing is recorded: only the rule itself can be.
     if (ri.atomic()) body.entries.clear();
     ByteSet first = body.first;
-    bool ok = body.ok;
     std::vector<RuleId> entries;
     if (!ri.silent()) {
       // A normal rule that can succeed without consuming would make a node: always run it.
-      if (ok) first = ByteSet::all();
+      if (body.ok) first = ByteSet::all();
       entries.push_back(body.entries.size() == 1 ? body.entries[0] : r);
     } else {
       entries = std::move(body.entries);
     }
     ri.first = first;
-    ri.static_ok = ok;
+    ri.static_ok = body.ok;
     ri.static_entries = std::move(entries);
+    ri.static_depth = 1 + body.depth;
     state_[r] = 2;
+  }
+
+  // Adds the skip between two items of a static path: nothing happens at a byte outside skip_,
+  // but a plain run makes the (failing) skip rule calls.
+  void add_skip(Analysis& out) const {
+    out.first.add(skip_);
+    out.depth = std::max(out.depth, skip_depth_);
+  }
+
+  // Adds a visited item's effect to a static path.
+  static void add_item(Analysis& out, const Analysis& item) {
+    out.first.add(item.first);
+    out.entries.insert(out.entries.end(), item.entries.begin(), item.entries.end());
+    out.depth = std::max(out.depth, item.depth);
   }
 
   Analysis analyse(std::uint32_t index) {
@@ -563,23 +602,22 @@ class Analyser {
         out.first = ri.first;
         out.ok = ri.static_ok;
         out.entries = ri.static_entries;
+        out.depth = ri.static_depth;
         return out;
       }
       case Op::seq:
         for (std::uint32_t k = 0; k < op.b; ++k) {
           Analysis item = analyse(g_.kids[op.a + k]);
-          out.first.add(item.first);
-          out.entries.insert(out.entries.end(), item.entries.begin(), item.entries.end());
+          add_item(out, item);
           if (!item.ok) return out;
-          if (k + 1 < op.b) out.first.add(skip_);
+          if (k + 1 < op.b) add_skip(out);
         }
         out.ok = true;
         return out;
       case Op::choice:
         for (std::uint32_t k = 0; k < op.b; ++k) {
           Analysis alt = analyse(g_.kids[op.a + k]);
-          out.first.add(alt.first);
-          out.entries.insert(out.entries.end(), alt.entries.begin(), alt.entries.end());
+          add_item(out, alt);
           if (alt.ok) {
             out.ok = true;
             return out;
@@ -588,6 +626,7 @@ class Analyser {
         return out;
       case Op::opt:
       case Op::star: {
+        // x* stops after an attempt that consumes nothing, so one attempt is all that runs.
         out = analyse(op.a);
         out.ok = true;
         return out;
@@ -601,23 +640,21 @@ class Analyser {
         if (copies == 0) return out;
         Analysis item = analyse(op.a);
         for (std::uint32_t k = 0; k < copies; ++k) {
-          out.first.add(item.first);
-          out.entries.insert(out.entries.end(), item.entries.begin(), item.entries.end());
+          add_item(out, item);
           if (!item.ok) {
             out.ok = false;
             return out;
           }
-          if (k + 1 < copies) out.first.add(skip_);
+          if (k + 1 < copies) add_skip(out);
         }
         return out;
       }
       case Op::not_:
       case Op::and_: {
-        Analysis inner = analyse(op.a);
-        out.first = inner.first;
+        out = analyse(op.a);
         // Records made inside a lookahead depend on its mode; only the record-free case is static.
-        if (!inner.entries.empty()) out.first = ByteSet::all();
-        out.ok = op.op == Op::not_ ? !inner.ok : inner.ok;
+        if (!out.entries.empty()) out.first = ByteSet::all();
+        if (op.op == Op::not_) out.ok = !out.ok;
         return out;
       }
     }
@@ -636,53 +673,69 @@ class Analyser {
     return !a.first.test(c) && !a.ok && a.entries.empty();
   }
 
+  // The ASCII bytes at which a call of `r`, made in the given mode, surely consumes exactly that
+  // byte and makes no node and no record.
+  Taken accept_call(RuleId r, bool atomic) {
+    const RuleInfo& ri = g_.rules[r];
+    if (!atomic && !ri.silent()) return {};  // it would make a node
+    if (in_accept_.empty()) in_accept_.assign(g_.rules.size(), 0);
+    if (in_accept_[r]) return {};
+    in_accept_[r] = 1;
+    Taken out = accept(ri.body, atomic || ri.atomic());
+    in_accept_[r] = 0;
+    ++out.depth;
+    return out;
+  }
+
   // The ASCII bytes at which `index`, run in the given mode, surely consumes exactly that byte and
   // makes no node and no record. Conservative: a byte left out is merely matched the slow way.
-  Ascii accept(std::uint32_t index, bool atomic) {
+  Taken accept(std::uint32_t index, bool atomic) {
     const OpNode& op = g_.ops[index];
-    Ascii out;
+    Taken out;
     switch (op.op) {
       case Op::literal:
         if (op.b == 1 && static_cast<unsigned char>(g_.literals[op.a]) < 0x80)
-          out.set(static_cast<unsigned char>(g_.literals[op.a]));
+          out.bytes.set(static_cast<unsigned char>(g_.literals[op.a]));
         return out;
       case Op::set:
-        out.w = g_.sets[op.a].ascii;
+        out.bytes.w = g_.sets[op.a].ascii;
         return out;
       case Op::any:
-        out.w = {~std::uint64_t{0}, ~std::uint64_t{0}};
+        out.bytes.w = {~std::uint64_t{0}, ~std::uint64_t{0}};
         return out;
-      case Op::call: {
-        const RuleInfo& ri = g_.rules[op.a];
-        if (!atomic && !ri.silent()) return out;  // it would make a node
-        if (in_accept_.size() < g_.rules.size()) in_accept_.assign(g_.rules.size(), 0);
-        if (in_accept_[op.a]) return out;
-        in_accept_[op.a] = 1;
-        out = accept(ri.body, atomic || ri.atomic());
-        in_accept_[op.a] = 0;
-        return out;
-      }
+      case Op::call:
+        return accept_call(static_cast<RuleId>(op.a), atomic);
       case Op::seq: {
         // Leading items that pass without consuming, then one item that takes the byte.
-        Ascii last = accept(g_.kids[op.a + op.b - 1], atomic);
+        const Taken last = accept(g_.kids[op.a + op.b - 1], atomic);
         for (unsigned c = 0; c < 0x80; ++c) {
-          if (!last.test(c)) continue;
+          if (!last.bytes.test(c)) continue;
           bool ok = atomic || !skip_.test(c);
           for (std::uint32_t k = 0; k + 1 < op.b && ok; ++k) ok = passes(g_.kids[op.a + k], c);
-          if (ok) out.set(c);
+          if (ok) out.bytes.set(c);
         }
+        out.depth = std::max(last.depth, atomic ? 0 : skip_depth_);
+        for (std::uint32_t k = 0; k + 1 < op.b; ++k)
+          out.depth = std::max(out.depth, ops_[g_.kids[op.a + k]].depth);
         return out;
       }
       case Op::choice: {
         // An alternative takes the byte when every earlier one surely fails there.
+        std::uint32_t earlier = 0;  // the depth of the alternatives before the current one
         for (std::uint32_t k = 0; k < op.b; ++k) {
-          Ascii alt = accept(g_.kids[op.a + k], atomic);
+          const Taken alt = accept(g_.kids[op.a + k], atomic);
+          bool contributes = false;
           for (unsigned c = 0; c < 0x80; ++c) {
-            if (!alt.test(c)) continue;
+            if (!alt.bytes.test(c) || out.bytes.test(c)) continue;
             bool ok = true;
             for (std::uint32_t j = 0; j < k && ok; ++j) ok = fails(g_.kids[op.a + j], c);
-            if (ok) out.set(c);
+            if (ok) {
+              out.bytes.set(c);
+              contributes = true;
+            }
           }
+          if (contributes) out.depth = std::max({out.depth, alt.depth, earlier});
+          earlier = std::max(earlier, ops_[g_.kids[op.a + k]].depth);
         }
         return out;
       }
@@ -696,6 +749,7 @@ class Analyser {
   std::vector<std::uint8_t> in_accept_;
   std::vector<Analysis> ops_;
   ByteSet skip_ = ByteSet::all();
+  std::uint32_t skip_depth_ = 0;  // rule levels of the skip's failing calls, where static
 };
 
 }  // namespace
@@ -799,26 +853,35 @@ class Matcher {
   Matcher(const Grammar::Impl& g, std::string_view text, std::vector<Node>& nodes,
           const ParseOptions& options)
       : g_(g),
-        fast_(options.first_sets),
         max_depth_(options.max_depth),
+        fast_until_(options.first_sets && options.max_depth >= g.shortcut_margin
+                        ? std::uint64_t{options.max_depth} - g.shortcut_margin + 1
+                        : 0),
         ops_(g.ops.data()),
         kids_(g.kids.data()),
         text_(reinterpret_cast<const unsigned char*>(text.data())),
         len_(text.size()),
-        nodes_(nodes) {}
+        nodes_(nodes),
+        memo_(options.first_sets ? kMemoSize : 0) {}
 
-  bool call(RuleId r) {
+  // A rule call: answered from the first-set analysis where it applies, else run.
+  [[gnu::always_inline]] inline bool call(RuleId r) {
     const RuleInfo& ri = g_.rules[r];
-    if (fast_ && !ri.first.test(peek())) return static_call(ri);
+    if (fast() && !ri.first.test(peek())) return static_call(ri);
     return run_rule(r, ri);
   }
 
+  std::size_t position() const { return pos_; }
   std::size_t attempt_pos() const { return attempt_pos_; }
   std::vector<RuleId>& pos_list() { return pos_list_; }
   std::vector<RuleId>& neg_list() { return neg_list_; }
 
  private:
   unsigned peek() const { return pos_ < len_ ? text_[pos_] : kEnd; }
+
+  // Whether the shortcuts may stand in for rule calls here: only while the nesting they stand for
+  // fits under the bound, so that a parse hits the bound exactly where a plain run does.
+  bool fast() const { return depth_ < fast_until_; }
 
   // A call answered by the first-set analysis: the body would fail (or, for some silent rules,
   // succeed) without consuming and leave exactly these records.
@@ -828,64 +891,72 @@ class Matcher {
     return ri.static_ok;
   }
 
+  // A call that runs the rule's body.
   bool run_rule(RuleId r, const RuleInfo& ri) {
     const std::size_t s = pos_;
     if (++depth_ > max_depth_) throw TooDeep{s};
     if (depth_ > peak_) peak_ = depth_;
-    bool ok;
-    if (ri.silent()) {
-      const bool saved = atomic_;
-      if (ri.atomic()) atomic_ = true;
-      ok = match(ri.body);
-      atomic_ = saved;
-    } else {
-      const bool make_node = la_ == Lookahead::none && !atomic_;
-      Memo* memo = nullptr;
-      if (fast_ && la_ != Lookahead::negative) {
-        memo = &memo_[((s * 2654435761u) ^ (r * 40503u)) & (kMemoSize - 1)];
-        if (memo->pos == s && memo->rule == r && memo->atomic == atomic_ &&
-            memo->make_node == make_node && depth_ - 1 + memo->height <= max_depth_) {
-          replay(*memo);
-          --depth_;
-          return true;
-        }
-      }
-      const std::uint64_t version = record_version_;
-      const std::uint32_t saved_peak = peak_;
-      peak_ = depth_;
-      std::size_t lp = 0, ln = 0, c0 = 0;
-      if (s == attempt_pos_) {
-        lp = pos_list_.size();
-        ln = neg_list_.size();
-        c0 = lp + ln;
-      }
-      const auto index = static_cast<std::uint32_t>(nodes_.size());
-      if (make_node) nodes_.push_back({r, 0, s, 0});
-      const bool saved = atomic_;
-      if (ri.atomic()) atomic_ = true;
-      ok = match(ri.body);
-      atomic_ = saved;
-      if (ok == (la_ == Lookahead::negative)) track(r, s, lp, ln, c0);
-      if (make_node) {
-        if (ok) {
-          Node& n = nodes_[index];
-          n.end = pos_;
-          n.next = static_cast<std::uint32_t>(nodes_.size());
-        } else {
-          nodes_.resize(index);
-        }
-      }
-      if (ok && memo && version == record_version_ && nodes_.size() - index <= Memo::kNodes)
-        remember(*memo, r, s, index, make_node, peak_ - depth_ + 1);
-      if (saved_peak > peak_) peak_ = saved_peak;
-    }
+    const bool ok = ri.silent() ? run_body(ri) : run_normal(r, ri, s);
     --depth_;
+    return ok;
+  }
+
+  bool run_body(const RuleInfo& ri) {
+    const bool saved = atomic_;
+    if (ri.atomic()) atomic_ = true;
+    const bool ok = match(ri.body);
+    atomic_ = saved;
+    return ok;
+  }
+
+  // A normal or atomic rule, begun at `s`: its node (outside lookahead and atomic mode) and its
+  // attempt record.
+  bool run_normal(RuleId r, const RuleInfo& ri, std::size_t s) {
+    const bool make_node = la_ == Lookahead::none && !atomic_;
+    Memo* memo = nullptr;
+    if (fast() && la_ != Lookahead::negative) {
+      memo = &memo_[((s * 2654435761u) ^ (r * 40503u)) & (kMemoSize - 1)];
+      if (memo->pos == s && memo->rule == r && memo->atomic == atomic_ &&
+          memo->make_node == make_node && replayable(*memo)) {
+        replay(*memo);
+        return true;
+      }
+    }
+    const std::uint64_t version = record_version_;
+    const std::uint32_t outer_peak = peak_;
+    peak_ = depth_;
+    // The list lengths at the start, when the attempt position is this rule's start.
+    std::size_t lp = 0, ln = 0;
+    if (s == attempt_pos_) {
+      lp = pos_list_.size();
+      ln = neg_list_.size();
+    }
+    // Indices and `next` may pass 32 bits here only in nodes that are dropped again: `parse`
+    // rejects a final tree that does not fit, and nodes only ever go as a suffix.
+    const std::size_t index = nodes_.size();
+    if (make_node) nodes_.push_back({r, 0, s, 0});
+    const bool ok = run_body(ri);
+    if (ok == (la_ == Lookahead::negative)) track(r, s, lp, ln);
+    if (make_node) {
+      if (ok) {
+        Node& n = nodes_[index];
+        n.end = pos_;
+        n.next = static_cast<std::uint32_t>(nodes_.size());
+      } else {
+        nodes_.resize(index);
+      }
+    }
+    if (ok && memo && version == record_version_ && nodes_.size() - index <= Memo::kNodes)
+      remember(*memo, r, s, index, make_node, peak_ - depth_ + 1);
+    peak_ = std::max(peak_, outer_peak);
     return ok;
   }
 
   // A successful call that left the attempt records untouched is replayed from the memo when the
   // same rule is called again at the same position in the same mode, as alternatives that share a
-  // prefix do. The attempt position only grows, so a replay would leave the records untouched too.
+  // prefix do. Nothing else steers a call (positive lookahead matches like none, apart from nodes),
+  // and the attempt position only grows, so running it again would leave the records untouched
+  // too and make the same nodes.
   static constexpr std::size_t kMemoSize = 256;
   struct Memo {
     static constexpr std::size_t kNodes = 4;
@@ -895,11 +966,16 @@ class Matcher {
     bool atomic = false;
     bool make_node = false;
     std::uint8_t count = 0;
-    std::uint32_t height = 0;  // rule levels the call used, itself included
+    // Rule levels the call's run used, itself included; a plain run nests at most
+    // `shortcut_margin` more (the shortcuts inside it stand only for that much).
+    std::uint32_t height = 0;
     std::array<Node, kNodes> nodes;  // `next` relative to the first
   };
 
-  void remember(Memo& m, RuleId r, std::size_t s, std::uint32_t index, bool make_node,
+  // A replay must not skip the nesting bound where running the call would hit it.
+  bool replayable(const Memo& m) const { return depth_ - 1 + m.height < fast_until_; }
+
+  void remember(Memo& m, RuleId r, std::size_t s, std::size_t index, bool make_node,
                 std::uint32_t height) {
     m.pos = s;
     m.end = pos_;
@@ -910,7 +986,7 @@ class Matcher {
     m.count = static_cast<std::uint8_t>(nodes_.size() - index);
     for (std::size_t i = 0; i < m.count; ++i) {
       m.nodes[i] = nodes_[index + i];
-      m.nodes[i].next -= index;
+      m.nodes[i].next -= static_cast<std::uint32_t>(index);
     }
   }
 
@@ -921,80 +997,76 @@ class Matcher {
       nodes_.back().next += base;
     }
     pos_ = m.end;
+    peak_ = std::max(peak_, depth_ - 1 + m.height);
   }
 
-  // Records a finished attempt of rule `r` that began at `s`; lp, ln and c0 are the list lengths
-  // (and their sum) noted when it began, or 0 when `s` was not the attempt position then. An
-  // attempt at the attempt position replaces what its inner rules recorded there, unless exactly
-  // one inner attempt was recorded, which then stands for it.
-  void track(RuleId r, std::size_t s, std::size_t lp, std::size_t ln, std::size_t c0) {
-    if (atomic_) return;
-    ++record_version_;
-    std::size_t c1 = s == attempt_pos_ ? pos_list_.size() + neg_list_.size() : 0;
-    if (c1 > c0 && c1 - c0 == 1) return;
+  // Records a finished attempt of `r` that began at `s`; lp and ln are the list lengths noted when
+  // it began, or 0 when `s` was not the attempt position then. An attempt at the attempt position
+  // replaces what its inner rules recorded there, unless exactly one inner attempt was recorded,
+  // which then stands for it; one further on clears the lists; one before it changes nothing.
+  void track(RuleId r, std::size_t s, std::size_t lp, std::size_t ln) {
+    if (atomic_ || s < attempt_pos_) return;
     if (s == attempt_pos_) {
-      if (pos_list_.size() > lp) pos_list_.resize(lp);
-      if (neg_list_.size() > ln) neg_list_.resize(ln);
-    } else if (s > attempt_pos_) {
+      const std::size_t c0 = lp + ln, c1 = pos_list_.size() + neg_list_.size();
+      if (c1 > c0 && c1 - c0 == 1) return;
+      pos_list_.resize(std::min(pos_list_.size(), lp));
+      neg_list_.resize(std::min(neg_list_.size(), ln));
+    } else {
       pos_list_.clear();
       neg_list_.clear();
       attempt_pos_ = s;
     }
-    if (s == attempt_pos_) (la_ == Lookahead::negative ? neg_list_ : pos_list_).push_back(r);
+    ++record_version_;
+    (la_ == Lookahead::negative ? neg_list_ : pos_list_).push_back(r);
   }
 
   // The net effect of a rule call that fails at `s` without consuming and leaves `e` standing.
   void record_at(RuleId e, std::size_t s) {
     if (s < attempt_pos_) return;
-    ++record_version_;
     if (s > attempt_pos_) {
       pos_list_.clear();
       neg_list_.clear();
       attempt_pos_ = s;
     }
+    ++record_version_;
     pos_list_.push_back(e);
   }
 
-  // The implicit skip (non-atomic mode only): WHITESPACE* (COMMENT WHITESPACE*)*.
+  // The implicit skip (non-atomic mode only): WHITESPACE* (COMMENT WHITESPACE*)*, without a skip
+  // inside itself.
   void skip() {
     whitespace();
     if (g_.comment < 0) return;
-    const bool shortcut = fast_ && g_.skip_static;
     for (;;) {
-      if (shortcut && !g_.comment_first.test(peek())) return;
       const std::size_t save = pos_;
-      const std::size_t nsave = nodes_.size();
-      if (!call(static_cast<RuleId>(g_.comment))) break;
+      if (!call(static_cast<RuleId>(g_.comment))) return;
       whitespace();
-      if (pos_ == save) {  // a comment rule that consumes nothing would loop forever
-        nodes_.resize(nsave);
-        break;
-      }
+      if (pos_ == save) return;  // an attempt that consumes nothing ends the repetition, as in x*
     }
   }
 
   void whitespace() {
     if (g_.whitespace < 0) return;
-    const auto r = static_cast<RuleId>(g_.whitespace);
-    const bool shortcut = fast_ && g_.skip_static;
+    const bool loop = fast();
     for (;;) {
-      if (fast_)
+      if (loop)
         while (pos_ < len_ && g_.whitespace_accept.test(text_[pos_])) ++pos_;
-      if (shortcut && !g_.whitespace_first.test(peek())) return;
       const std::size_t save = pos_;
-      if (!call(r) || pos_ == save) return;
+      if (!call(static_cast<RuleId>(g_.whitespace)) || pos_ == save) return;
     }
+  }
+
+  // The skip between items in non-atomic mode, tested inline for the common empty case.
+  [[gnu::always_inline]] inline void skip_between() {
+    if (atomic_ || (fast() && !g_.skip_first.test(peek()))) return;
+    skip();
   }
 
   // Matches one op, handling the cheapest cases without a recursive call.
   [[gnu::always_inline]] inline bool step(std::uint32_t index) {
     const OpNode& op = ops_[index];
     if (op.op == Op::literal) return literal(op);
-    if (op.op == Op::call) {
-      const RuleInfo& ri = g_.rules[op.a];
-      if (fast_ && !ri.first.test(peek())) return static_call(ri);
-      return run_rule(static_cast<RuleId>(op.a), ri);
-    }
+    if (op.op == Op::call) return call(static_cast<RuleId>(op.a));
     return match(index);
   }
 
@@ -1005,13 +1077,6 @@ class Matcher {
     if (op.b > 1 && std::memcmp(text_ + pos_ + 1, lit + 1, op.b - 1) != 0) return false;
     pos_ += op.b;
     return true;
-  }
-
-  // The skip between items in non-atomic mode, tested inline for the common empty case.
-  [[gnu::always_inline]] inline void skip_between() {
-    if (atomic_) return;
-    if (fast_ && !g_.skip_first.test(peek())) return;
-    skip();
   }
 
   bool match(std::uint32_t index) {
@@ -1110,7 +1175,7 @@ class Matcher {
   // taken in a tight loop: matching x there would consume just that byte and do nothing else,
   // and the skip before it is empty at a byte that cannot begin it.
   void repeat_rest(const OpNode& op) {
-    const Ascii* accept = fast_ && op.b ? &g_.accepts[op.b - 1][atomic_ ? 0 : 1] : nullptr;
+    const Ascii* accept = fast() && op.b ? &g_.accepts[op.b - 1][atomic_ ? 0 : 1] : nullptr;
     bool initial = true;
     for (;;) {
       if (accept) {
@@ -1137,8 +1202,8 @@ class Matcher {
   }
 
   const Grammar::Impl& g_;
-  const bool fast_;
   const std::uint32_t max_depth_;
+  const std::uint64_t fast_until_;  // rule levels below which the shortcuts apply (see `fast`)
   const OpNode* ops_;
   const std::uint32_t* kids_;
   const unsigned char* text_;
@@ -1153,8 +1218,11 @@ class Matcher {
   std::uint32_t depth_ = 0;
   std::uint32_t peak_ = 0;  // deepest rule level reached by the innermost running call
   std::uint64_t record_version_ = 0;  // counts changes of the attempt records
-  std::vector<Memo> memo_ = std::vector<Memo>(fast_ ? kMemoSize : 0);
+  std::vector<Memo> memo_;
 };
+
+// The most nodes reserved up front (about 100 MB); larger trees grow the usual way.
+constexpr std::size_t kReservedNodes = std::size_t{1} << 22;
 
 void sort_unique(std::vector<RuleId>& v) {
   std::sort(v.begin(), v.end());
@@ -1216,19 +1284,25 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) co
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
                                          const ParseOptions& options) const {
   Tree tree;
-  // Dense source text makes about one node per three bytes; untouched capacity costs no memory.
-  tree.nodes.reserve(text.size() / 3 + 16);
   Matcher m(*impl_, text, tree.nodes, options);
   bool ok = false;
   Error error;
   try {
+    // Dense source text makes about one node per three bytes; untouched capacity costs no memory.
+    tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 + 16, kReservedNodes));
     ok = m.call(entry);
-  } catch (const TooDeep& deep) {
+  } catch (const TooDeep& bound) {
     error.too_deep = true;
-    error.position = deep.position;
+    error.position = bound.position;
+  } catch (const std::bad_alloc&) {
+    error.too_large = true;
+    error.position = m.position();
   }
-  if (ok) return tree;
-  if (!error.too_deep) {
+  if (ok && tree.nodes.size() <= options.max_nodes) return tree;
+  if (ok) {  // the tree cannot be indexed: report where its first node past the bound starts
+    error.too_large = true;
+    error.position = tree.nodes[options.max_nodes].start;
+  } else if (!error.too_deep && !error.too_large) {
     error.position = m.attempt_pos();
     error.expected = std::move(m.pos_list());
     error.unexpected = std::move(m.neg_list());
@@ -1263,6 +1337,8 @@ std::string format_error(const Error& error, const Grammar& grammar) {
   std::string message;
   if (error.too_deep) {
     message = "nesting too deep";
+  } else if (error.too_large) {
+    message = "text too large";
   } else if (!error.expected.empty() && !error.unexpected.empty()) {
     message = "unexpected " + list_rules(error.unexpected, grammar) + "; expected " +
               list_rules(error.expected, grammar);

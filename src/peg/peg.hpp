@@ -42,7 +42,8 @@ struct Error {
   std::vector<RuleId> expected;    // ascending, no duplicates
   std::vector<RuleId> unexpected;  // ascending, no duplicates
   std::string source_line;         // the line shown in the standard text
-  bool too_deep = false;           // the parse hit the nesting bound
+  bool too_deep = false;           // the parse hit the nesting bound ("nesting too deep")
+  bool too_large = false;          // the tree outgrew its node bound or memory ("text too large")
 };
 
 // The nesting bound: rule calls nested deeper than this end the parse with `too_deep`. It keeps
@@ -50,10 +51,17 @@ struct Error {
 // expressions nested about 75 parentheses deep.
 inline constexpr std::uint32_t kDefaultMaxDepth = 400;
 
+// The node bound: `Node::next` and node views index the flat tree with 32 bits, so a parse whose
+// tree would hold more nodes ends with `too_large` instead of wrapping (as one that runs out of
+// memory does).
+inline constexpr std::uint32_t kMaxNodes = 0xFFFFFFFF;
+
 struct ParseOptions {
   std::uint32_t max_depth = kDefaultMaxDepth;
-  // Answers rule calls from the static first-byte analysis where it applies. Switching it off
-  // gives the same results more slowly (tests compare the two).
+  std::uint32_t max_nodes = kMaxNodes;
+  // The speed shortcuts: first-byte analysis, character loops, the small memo of successful calls.
+  // Switching them off gives the same results, including where a bound is hit, more slowly; tests
+  // and the fuzzer compare the two.
   bool first_sets = true;
 };
 

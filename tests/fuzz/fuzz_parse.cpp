@@ -46,7 +46,7 @@ bool same(const std::variant<vorn::peg::Tree, vorn::peg::Error>& a,
   }
   const auto& x = std::get<1>(a);
   const auto& y = std::get<1>(b);
-  return x.too_deep == y.too_deep && x.position == y.position && x.expected == y.expected &&
+  return x.too_deep == y.too_deep && x.too_large == y.too_large && x.position == y.position && x.expected == y.expected &&
          x.unexpected == y.unexpected;
 }
 
@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = vorn::GrammarParser::parse(entry, text);
     const auto& error = std::get<vorn::SyntaxError>(parsed);
     if (error.position > size) fail("error position past the end");
+    if (error.too_large) fail("a small text too large");
     if (!error.too_deep && error.expected.empty()) fail("no expected rules");
     if (!error.unexpected.empty()) fail("unexpected rules with this grammar");
     std::string shown = vorn::format_syntax_error(error);

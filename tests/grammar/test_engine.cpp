@@ -172,7 +172,8 @@ bool same(const std::variant<peg::Tree, peg::Error>& a, const std::variant<peg::
   }
   const auto& x = std::get<1>(a);
   const auto& y = std::get<1>(b);
-  return x.position == y.position && x.expected == y.expected && x.unexpected == y.unexpected;
+  return x.position == y.position && x.expected == y.expected && x.unexpected == y.unexpected &&
+         x.too_deep == y.too_deep && x.too_large == y.too_large;
 }
 
 // The first-set shortcut must never change a result: compare against plain interpretation on
@@ -248,6 +249,17 @@ TEST(GrammarLimits, DeepNestingIsASyntaxError) {
     o->result = GrammarParser::parse(Rule::file, o->text);
   }, &fine);
   EXPECT_TRUE(std::holds_alternative<ParseTree>(fine.result));
+
+  // Around the bound, the shortcuts give way: the bound is hit exactly where a plain run hits it.
+  peg::ParseOptions plain;
+  plain.first_sets = false;
+  const auto file = static_cast<peg::RuleId>(Rule::file);
+  for (std::size_t depth = 74; depth <= 82; ++depth)
+    for (const char* tail : {"", "-", "(", ")", "1)", "x"}) {
+      std::string text = prefix + std::string(depth, '(') + tail;
+      ASSERT_TRUE(same(vorn_grammar().parse(file, text), vorn_grammar().parse(file, text, plain)))
+          << depth << " parentheses, then \"" << tail << "\"";
+    }
 }
 
 TEST(GrammarLimits, MegabyteTokensParseWithoutRecursion) {

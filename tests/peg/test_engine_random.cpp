@@ -1,6 +1,6 @@
-// The first-set shortcuts, character loops and the memo must never change a result: random small
-// grammars (every rule kind, lookaheads, skip rules of any kind) over random texts, compared with
-// plain interpretation.
+// The first-set shortcuts, character loops and the memo must never change a result, nor where a
+// nesting bound is hit: random small grammars (every rule kind, lookaheads, skip rules of any
+// kind) over random texts under small bounds, compared with plain interpretation.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -83,9 +83,7 @@ std::string describe(const std::variant<Tree, Error>& r) {
     return out;
   }
   const Error& e = std::get<Error>(r);
-  // Where the bound is hit may differ: the shortcuts skip calls that only go deeper.
-  if (e.too_deep) return "too deep";
-  out = "error@" + std::to_string(e.position) + " +";
+  out = e.too_deep ? "too deep@" : "error@" + std::to_string(e.position) + " +";
   for (RuleId x : e.expected) out += " " + std::to_string(x);
   out += " -";
   for (RuleId x : e.unexpected) out += " " + std::to_string(x);
@@ -93,8 +91,6 @@ std::string describe(const std::variant<Tree, Error>& r) {
 }
 
 TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
-  ParseOptions plain;
-  plain.first_sets = false;
   std::mt19937 texts(99);
   const std::string alphabet = "ab /\nx";
   int grammars = 0;
@@ -104,13 +100,17 @@ TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
     auto g = Grammar::load(rules, problem);
     ASSERT_TRUE(g) << problem << "\n" << rules;
     ++grammars;
+    ParseOptions fast;
+    fast.max_depth = 2 + seed % 12;
+    ParseOptions plain = fast;
+    plain.first_sets = false;
     for (int t = 0; t < 30; ++t) {
       std::string text;
       for (int len = static_cast<int>(texts() % 16); len > 0; --len) text += alphabet[texts() % alphabet.size()];
       for (RuleId entry = 0; entry < 2; ++entry) {
-        std::string fast = describe(g->parse(entry, text));
-        std::string slow = describe(g->parse(entry, text, plain));
-        ASSERT_EQ(fast, slow) << "grammar:\n" << rules << "entry r" << entry << " text \"" << text << "\"";
+        ASSERT_EQ(describe(g->parse(entry, text, fast)), describe(g->parse(entry, text, plain)))
+            << "grammar:\n" << rules << "entry r" << entry << " text \"" << text << "\" bound "
+            << fast.max_depth;
       }
     }
   }

@@ -51,6 +51,7 @@ std::string run(const Grammar& g, std::string_view entry, std::string_view text,
     return show(g, *t, 0, static_cast<std::uint32_t>(t->nodes.size()));
   const Error& e = std::get<Error>(result);
   if (e.too_deep) return "too deep@" + std::to_string(e.position);
+  if (e.too_large) return "too large@" + std::to_string(e.position);
   std::string out = "error@" + std::to_string(e.position) + " expected [";
   for (std::size_t i = 0; i < e.expected.size(); ++i)
     out += (i ? " " : "") + std::string(g.rule_name(e.expected[i]));
@@ -66,13 +67,13 @@ struct Case {
   const char* want;
 };
 
-// Runs each case with and without the first-set shortcut: both must give `want`.
-void check(const Grammar& g, std::initializer_list<Case> cases) {
-  ParseOptions slow;
+// Runs each case with and without the shortcuts: both must give `want`.
+void check(const Grammar& g, std::initializer_list<Case> cases, ParseOptions options = {}) {
+  ParseOptions slow = options;
   slow.first_sets = false;
   for (const Case& c : cases) {
-    EXPECT_EQ(run(g, c.entry, c.text), c.want) << c.entry << " on \"" << c.text << "\"";
-    EXPECT_EQ(run(g, c.entry, c.text, slow), c.want) << "(no first sets) " << c.entry << " on \""
+    EXPECT_EQ(run(g, c.entry, c.text, options), c.want) << c.entry << " on \"" << c.text << "\"";
+    EXPECT_EQ(run(g, c.entry, c.text, slow), c.want) << "(no shortcuts) " << c.entry << " on \""
                                                      << c.text << "\"";
   }
 }
@@ -269,6 +270,56 @@ TEST(EngineDepth, DeepNestingEndsInAnError) {
   EXPECT_EQ(e.column, kDefaultMaxDepth + 1);
   std::string text = format_error(e, *g);
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "  = nesting too deep");
+}
+
+// Each shortcut stands for rule calls that a plain run makes one or more levels deeper: near the
+// bound it must give way, so that the bound is hit at the same place either way.
+TEST(EngineDepth, ShortcutsHitTheBoundWhereAPlainRunDoes) {
+  struct Bounded {
+    const char* rules;
+    const char* text;
+    std::uint32_t max_depth;
+    const char* want;
+  };
+  const char* memo =  // `w` is replayed inside `u`, one level deeper than where it first ran
+      "`top` (0, normal) = `b` \"x\" | `w` \"q\" | `u`\n`w` (1, normal) = `b` \"y\"\n"
+      "`b` (2, normal) = `c`\n`c` (3, normal) = `d`\n`d` (4, normal) = \"z\"\n`u` (5, normal) = `w`\n";
+  const Bounded cases[] = {
+      // a call answered from the first sets (`x` fails at "y" one level further down)
+      {"`top` (0, normal) = \"(\" `top` \")\" | `x`\n`x` (1, normal) = \"x\"\n", "((y))", 3,
+       "too deep@2"},
+      {"`top` (0, normal) = \"(\" `top` \")\" | `x`\n`x` (1, normal) = \"x\"\n", "((y))", 4,
+       "error@2 expected [x] unexpected []"},
+      // a character loop over a silent rule
+      {"`top` (0, normal) = `s`*\n`s` (1, silent) = \"a\"\n", "aa", 1, "too deep@0"},
+      {"`top` (0, normal) = `s`*\n`s` (1, silent) = \"a\"\n", "aa", 2, "top[0,2]"},
+      // the skip between items, whose rule calls fail at once
+      {"`top` (0, normal) = \"a\" \"b\"\n`WHITESPACE` (1, silent atomic) = \" \"\n", "ab", 1,
+       "too deep@1"},
+      {"`top` (0, normal) = \"a\" \"b\"\n`WHITESPACE` (1, silent atomic) = \" \"\n", "ab", 2,
+       "top[0,2]"},
+      // a memo replay
+      {memo, "zy", 5, "too deep@0"},
+      {memo, "zy", 6, "top[0,2](u[0,2](w[0,2](b[0,1](c[0,1](d[0,1])))))"},
+  };
+  for (const Bounded& c : cases) {
+    auto g = load_plain(c.rules);
+    ParseOptions options;
+    options.max_depth = c.max_depth;
+    check(*g, {{"top", c.text, c.want}}, options);
+  }
+}
+
+// The flat tree indexes nodes with 32 bits: a parse that would outgrow the node bound ends in an
+// error instead of wrapping.
+TEST(EngineLimits, NodeBoundEndsTheParse) {
+  auto g = load_plain("`top` (0, normal) = `x`* `x`?\n`x` (1, normal) = \"a\"\n");
+  ParseOptions options;
+  options.max_nodes = 3;
+  check(*g, {{"top", "aa", "top[0,2](x[0,1] x[1,2])"}, {"top", "aaa", "too large@2"}}, options);
+  auto e = g->parse(0, "aaa", options);
+  std::string text = format_error(std::get<Error>(e), *g);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "  = text too large");
 }
 
 TEST(EngineErrors, StandardTextLists) {
