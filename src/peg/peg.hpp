@@ -27,11 +27,15 @@ struct Node {
   std::uint32_t next = 0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
+
+  bool operator==(const Node&) const = default;
 };
 
 // The nodes of one successful parse. The top-level nodes are nodes[0], nodes[nodes[0].next], ...
 struct Tree {
   std::vector<Node> nodes;
+
+  bool operator==(const Tree&) const = default;
 };
 
 // The failure of a parse.
@@ -44,6 +48,8 @@ struct Error {
   std::string source_line;         // the line shown in the standard text
   bool too_deep = false;           // the parse hit the nesting bound ("nesting too deep")
   bool too_large = false;          // the tree outgrew its node bound or memory ("text too large")
+
+  bool operator==(const Error&) const = default;
 };
 
 // The nesting bound: rule calls nested deeper than this end the parse with `too_deep`. It keeps

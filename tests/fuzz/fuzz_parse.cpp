@@ -31,25 +31,6 @@ void check_tree(const vorn::peg::Tree& tree, std::size_t size) {
   }
 }
 
-bool same(const std::variant<vorn::peg::Tree, vorn::peg::Error>& a,
-          const std::variant<vorn::peg::Tree, vorn::peg::Error>& b) {
-  if (a.index() != b.index()) return false;
-  if (a.index() == 0) {
-    const auto& x = std::get<0>(a).nodes;
-    const auto& y = std::get<0>(b).nodes;
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-      if (x[i].rule != y[i].rule || x[i].next != y[i].next || x[i].start != y[i].start ||
-          x[i].end != y[i].end)
-        return false;
-    return true;
-  }
-  const auto& x = std::get<1>(a);
-  const auto& y = std::get<1>(b);
-  return x.too_deep == y.too_deep && x.too_large == y.too_large && x.position == y.position && x.expected == y.expected &&
-         x.unexpected == y.unexpected;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (vorn::Rule entry : {vorn::Rule::file, vorn::Rule::project_file}) {
     const auto id = static_cast<vorn::peg::RuleId>(entry);
     auto result = grammar.parse(id, text);
-    if (!same(result, grammar.parse(id, text, plain))) fail("first sets changed the result");
+    if (result != grammar.parse(id, text, plain)) fail("first sets changed the result");
     if (auto* tree = std::get_if<vorn::peg::Tree>(&result)) {
       check_tree(*tree, size);
       continue;

@@ -157,25 +157,6 @@ TEST(GrammarParse, EmptyTextAndSamples) {
   }
 }
 
-// Compares node for node, or error for error.
-bool same(const std::variant<peg::Tree, peg::Error>& a, const std::variant<peg::Tree, peg::Error>& b) {
-  if (a.index() != b.index()) return false;
-  if (a.index() == 0) {
-    const auto& x = std::get<0>(a).nodes;
-    const auto& y = std::get<0>(b).nodes;
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-      if (x[i].rule != y[i].rule || x[i].next != y[i].next || x[i].start != y[i].start ||
-          x[i].end != y[i].end)
-        return false;
-    return true;
-  }
-  const auto& x = std::get<1>(a);
-  const auto& y = std::get<1>(b);
-  return x.position == y.position && x.expected == y.expected && x.unexpected == y.unexpected &&
-         x.too_deep == y.too_deep && x.too_large == y.too_large;
-}
-
 // The first-set shortcut must never change a result: compare against plain interpretation on
 // the samples and on damaged copies of them.
 TEST(GrammarParse, FirstSetShortcutChangesNothing) {
@@ -197,7 +178,7 @@ TEST(GrammarParse, FirstSetShortcutChangesNothing) {
       }
       for (Rule entry : {Rule::file, Rule::project_file}) {
         auto id = static_cast<peg::RuleId>(entry);
-        ASSERT_TRUE(same(g.parse(id, t), g.parse(id, t, plain))) << name << " round " << round << "\n" << t;
+        ASSERT_TRUE(g.parse(id, t) == g.parse(id, t, plain)) << name << " round " << round << "\n" << t;
       }
     }
   }
@@ -257,7 +238,7 @@ TEST(GrammarLimits, DeepNestingIsASyntaxError) {
   for (std::size_t depth = 74; depth <= 82; ++depth)
     for (const char* tail : {"", "-", "(", ")", "1)", "x"}) {
       std::string text = prefix + std::string(depth, '(') + tail;
-      ASSERT_TRUE(same(vorn_grammar().parse(file, text), vorn_grammar().parse(file, text, plain)))
+      ASSERT_TRUE(vorn_grammar().parse(file, text) == vorn_grammar().parse(file, text, plain))
           << depth << " parentheses, then \"" << tail << "\"";
     }
 }

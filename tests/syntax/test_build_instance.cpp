@@ -5,6 +5,7 @@
 
 #include "syntax/ast.hpp"
 #include "syntax/parse_source.hpp"
+#include "module_of.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@
 namespace vorn {
 namespace {
 
-// The first module of `text`, which must parse without findings.
-ModuleDef module_of(std::string_view text) {
-  ParseResult result = parse_source(text);
-  EXPECT_TRUE(result.diagnostics.empty()) << text << "\n" << result.diagnostics.front().message;
-  if (result.ast.modules.empty()) {
-    ADD_FAILURE() << "no module in:\n" << text;
-    return {};
-  }
-  return result.ast.modules.front();
-}
+using test::module_of;
 
 // The one instance of a module whose instances block holds `line`.
 InstanceDef instance_of(std::string_view line) {

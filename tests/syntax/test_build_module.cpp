@@ -2,6 +2,7 @@
 #include "hand_tree.hpp"
 #include "syntax/build_module.hpp"
 #include "syntax/parse_source.hpp"
+#include "module_of.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -13,16 +14,7 @@ namespace {
 
 using test::hand_tree;
 
-// The only module of `text`; fails the test on any diagnostic.
-ModuleDef module_of(std::string_view text) {
-  ParseResult result = parse_source(text);
-  EXPECT_TRUE(result.diagnostics.empty()) << text << "\n" << result.diagnostics[0].message;
-  if (result.ast.modules.size() != 1) {
-    ADD_FAILURE() << "expected one module in " << text;
-    return {};
-  }
-  return std::move(result.ast.modules[0]);
-}
+using test::module_of;
 
 template <typename T, typename Name>
 std::vector<std::string> names(const std::vector<T>& items, Name name) {

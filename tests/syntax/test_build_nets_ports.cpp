@@ -6,6 +6,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/build_module_items.hpp"
 #include "syntax/parse_source.hpp"
+#include "module_of.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@
 namespace vorn {
 namespace {
 
-ModuleDef module_of(std::string_view text) {
-  ParseResult result = parse_source(text);
-  EXPECT_TRUE(result.diagnostics.empty()) << text << "\n" << result.diagnostics.front().message;
-  if (result.ast.modules.empty()) {
-    ADD_FAILURE() << "no module in:\n" << text;
-    return {};
-  }
-  return result.ast.modules.front();
-}
+using test::module_of;
 
 std::string_view text_at(std::string_view text, const Span& span) {
   return text.substr(span.start, span.end - span.start);
