@@ -120,7 +120,7 @@ TEST(Ports, Shapes) {
       {"side and slot", in_ports("p: power out left.3"), Rule::port_def, 0,
        "port_def'p: power out left.3'(port_name'p'(identifier'p') port_type'power'(electrical_type'power') "
        "port_direction'out' port_side_spec'left.3'(side_name'left' slot_number'3'))"},
-      {"spaced side spec, split slot digits", in_ports("p: input in top . 1 2"), Rule::port_side_spec, 0,
+      {"spaced side and slot, split slot digits", in_ports("p: input in top . 1 2"), Rule::port_side_spec, 0,
        "port_side_spec'top . 1 2'(side_name'top' slot_number'1 2')"},
       {"one-digit slot keeps the comment", in_ports("p: input in bottom.7 // c"), Rule::port_def, 0,
        "port_def'p: input in bottom.7 // c'(port_name'p'(identifier'p') port_type'input'(electrical_type'input') "
