@@ -104,10 +104,7 @@ BlockInstance build_block_instance(ParseNode node, const LineIndex& lines) {
       case Rule::block_primitive_body:
         for (ParseNode ports : child.children()) {
           if (ports.rule() != Rule::ports_block) continue;
-          std::vector<SourceDiagnostic> dropped;
-          std::vector<PortDef> built = build_ports(ports, lines, dropped);
-          block.ports.insert(block.ports.end(), std::make_move_iterator(built.begin()),
-                             std::make_move_iterator(built.end()));
+          append(block.ports, build_ports(ports, lines));
         }
         break;
       case Rule::instance_hint:

@@ -25,15 +25,6 @@ std::uint8_t read_stereotype(ParseNode decl) {
   return 3;
 }
 
-template <typename T>
-void append(std::vector<T>& to, std::vector<T>&& from) {
-  if (to.empty()) {
-    to = std::move(from);
-  } else {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-  }
-}
-
 void build_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
                  std::vector<SourceDiagnostic>& diagnostics) {
   switch (block.rule()) {
@@ -50,7 +41,7 @@ void build_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
       append(module.style_rules, build_module_style(block, lines));
       break;
     case Rule::ports_block:
-      append(module.ports, build_ports(block, lines, diagnostics));
+      append(module.ports, build_ports(block, lines));
       break;
     case Rule::instances_block:
       build_instances_block(block, lines, module);

@@ -20,10 +20,19 @@ namespace vorn {
 // `net_taps`.
 void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module);
 
+// Moves the items of `from` to the end of `to`: lists accumulate over repeated blocks.
+template <typename T>
+void append(std::vector<T>& to, std::vector<T>&& from) {
+  if (to.empty()) {
+    to = std::move(from);
+  } else {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  }
+}
+
 // The elements of one `ports_block` (of a module or a block primitive), `nets_block`,
-// `module_style_block` or `flow_block`, in source order. The ports' diagnostics list stays empty.
-std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines,
-                                 std::vector<SourceDiagnostic>& diagnostics);
+// `module_style_block` or `flow_block`, in source order.
+std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines);
 std::vector<NetDef> build_nets(ParseNode block, const LineIndex& lines);
 std::vector<ModuleStyleRule> build_module_style(ParseNode block, const LineIndex& lines);
 std::vector<FlowEdge> build_flow(ParseNode block, const LineIndex& lines);

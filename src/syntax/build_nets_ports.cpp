@@ -132,8 +132,7 @@ std::optional<FlowEdge> build_flow_edge(ParseNode node, const LineIndex& lines) 
 
 }  // namespace
 
-std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines,
-                                 std::vector<SourceDiagnostic>& /*diagnostics*/) {
+std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines) {
   std::vector<PortDef> ports;
   for (ParseNode child : block.children()) {
     if (child.rule() == Rule::port_def) ports.push_back(build_port(child, lines));

@@ -4,6 +4,7 @@
 #include "hand_tree.hpp"
 #include "syntax/build_bundle.hpp"
 #include "syntax/parse_source.hpp"
+#include "parse_support.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@
 namespace vorn {
 namespace {
 
-Span span_for(std::string_view text, std::string_view needle) {
-  std::size_t at = text.find(needle);
-  EXPECT_NE(at, std::string_view::npos) << needle;
-  return LineIndex::build(text).span_at(at, at + needle.size());
-}
+using test::span_for;
 
 TEST(BuildBundle, EveryField) {
   constexpr std::string_view text =

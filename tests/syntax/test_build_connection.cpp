@@ -1,6 +1,7 @@
 // Connection statements, read from real module text and from hand-built nodes for the shapes the
 // grammar never produces.
 #include "hand_tree.hpp"
+#include "parse_support.hpp"
 #include "syntax/build_connection.hpp"
 #include "syntax/parse_source.hpp"
 
@@ -22,13 +23,7 @@ constexpr std::uint64_t kBodyStart = 25;
 
 // The connections of the only module in `text`; fails the test on any diagnostic.
 std::vector<Connection> connections_of(const std::string& text) {
-  ParseResult result = parse_source(text);
-  EXPECT_TRUE(result.diagnostics.empty()) << text << "\n" << result.diagnostics[0].message;
-  if (result.ast.modules.size() != 1) {
-    ADD_FAILURE() << "no module in " << text;
-    return {};
-  }
-  return result.ast.modules[0].connections;
+  return test::module_of(text).connections;
 }
 
 Span body_span(std::uint64_t from, std::uint64_t to) {

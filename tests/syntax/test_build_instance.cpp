@@ -5,7 +5,7 @@
 
 #include "syntax/ast.hpp"
 #include "syntax/parse_source.hpp"
-#include "module_of.hpp"
+#include "parse_support.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "hand_tree.hpp"
 #include "syntax/build_module.hpp"
 #include "syntax/parse_source.hpp"
-#include "module_of.hpp"
+#include "parse_support.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@ namespace vorn {
 namespace {
 
 using test::hand_tree;
-
 using test::module_of;
 
 template <typename T, typename Name>

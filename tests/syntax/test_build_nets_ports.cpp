@@ -6,7 +6,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/build_module_items.hpp"
 #include "syntax/parse_source.hpp"
-#include "module_of.hpp"
+#include "parse_support.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -14,11 +14,8 @@
 namespace vorn {
 namespace {
 
+using test::text_at;
 using test::module_of;
-
-std::string_view text_at(std::string_view text, const Span& span) {
-  return text.substr(span.start, span.end - span.start);
-}
 
 TEST(BuildNetsPorts, PortsOfSeveralBlocksAccumulate) {
   constexpr std::string_view text =
@@ -163,10 +160,8 @@ TEST(BuildNetsPorts, HandBuiltShapes) {
   ParseTree ports = test::hand_tree(
       text, {{Rule::ports_block, 0, 8,
               {{Rule::port_def, 7, 8, {{Rule::port_name, 7, 8, {{Rule::identifier, 7, 8, {}}}}}}}}});
-  std::vector<SourceDiagnostic> diagnostics;
-  EXPECT_EQ(build_ports(ParseNode(&ports, 0), lines, diagnostics),
+  EXPECT_EQ(build_ports(ParseNode(&ports, 0), lines),
             (std::vector<PortDef>{{"p", "", "", std::nullopt, Span{7, 8, 1, 8}}}));
-  EXPECT_TRUE(diagnostics.empty());
 
   ParseTree style = test::hand_tree(
       text, {{Rule::module_style_block, 0, 8,

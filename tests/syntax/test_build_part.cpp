@@ -5,6 +5,7 @@
 #include "hand_tree.hpp"
 #include "syntax/build_part.hpp"
 #include "syntax/parse_source.hpp"
+#include "parse_support.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -12,14 +13,9 @@
 namespace vorn {
 namespace {
 
-using Texts = std::vector<std::string>;
+using test::span_for;
 
-// The span of the first occurrence of `needle` in `text`, or of its first `length` bytes.
-Span span_for(std::string_view text, std::string_view needle, std::size_t length = std::string_view::npos) {
-  std::size_t at = text.find(needle);
-  EXPECT_NE(at, std::string_view::npos) << needle;
-  return LineIndex::build(text).span_at(at, at + std::min(length, needle.size()));
-}
+using Texts = std::vector<std::string>;
 
 TEST(BuildPart, EveryField) {
   constexpr std::string_view text =

@@ -7,6 +7,7 @@
 #include "syntax/build_file.hpp"
 #include "syntax/build_symbol.hpp"
 #include "syntax/parse_source.hpp"
+#include "parse_support.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -14,13 +15,8 @@
 namespace vorn {
 namespace {
 
+using test::span_for;
 using test::HandNode;
-
-Span span_for(std::string_view text, std::string_view needle) {
-  std::size_t at = text.find(needle);
-  EXPECT_NE(at, std::string_view::npos) << needle;
-  return LineIndex::build(text).span_at(at, at + needle.size());
-}
 
 TEST(BuildSymbol, EveryField) {
   constexpr std::string_view text =
