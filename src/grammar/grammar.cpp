@@ -3,8 +3,6 @@
 
 #include <array>
 #include <memory>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vorn {
 
@@ -79,24 +77,11 @@ constexpr std::array<std::string_view, rule_count> kRuleNames = {
     "bool_literal", "style_block", "drc_block", "drc_field",
 };
 
-[[noreturn]] void broken_grammar(const std::string& what) {
-  std::fprintf(stderr, "vorn grammar: %s\n", what.c_str());
-  std::abort();
-}
-
-// The grammar is data built into the binary: a mismatch with `Rule` is a build fault, not an input
-// problem, so it stops the process on first use.
+// Loaded on first use; its rules are checked against `Rule`.
 const peg::Grammar& grammar() {
-  static const std::unique_ptr<peg::Grammar> loaded = [] {
-    std::string problem;
-    auto g = peg::Grammar::load(std::string_view(vorn_peg_text, vorn_peg_size), problem);
-    if (!g) broken_grammar(problem);
-    if (g->rule_count() != rule_count) broken_grammar("wrong number of rules");
-    for (std::size_t r = 0; r < rule_count; ++r)
-      if (g->rule_name(static_cast<peg::RuleId>(r)) != kRuleNames[r])
-        broken_grammar("rule " + std::to_string(r) + " is not `" + std::string(kRuleNames[r]) + "`");
-    return g;
-  }();
+  static const std::unique_ptr<peg::Grammar> loaded =
+      peg::load_builtin(std::string_view(vorn_peg_text, vorn_peg_size),
+                        {kRuleNames.begin(), kRuleNames.end()});
   return *loaded;
 }
 

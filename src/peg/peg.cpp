@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -1332,6 +1334,23 @@ std::string list_rules(const std::vector<RuleId>& rules, const Grammar& grammar)
 }
 
 }  // namespace
+
+std::unique_ptr<Grammar> load_builtin(std::string_view rule_lines,
+                                      const std::vector<std::string_view>& names) {
+  std::string problem;
+  std::unique_ptr<Grammar> grammar = Grammar::load(rule_lines, problem);
+  if (grammar && grammar->rule_count() != names.size()) problem = "wrong number of rules";
+  for (std::size_t r = 0; grammar && problem.empty() && r < names.size(); ++r) {
+    if (grammar->rule_name(static_cast<RuleId>(r)) != names[r]) {
+      problem = "rule " + std::to_string(r) + " is not `" + std::string(names[r]) + "`";
+    }
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "built-in grammar: %s\n", problem.c_str());
+    std::abort();
+  }
+  return grammar;
+}
 
 std::string format_error(const Error& error, const Grammar& grammar) {
   std::string message;

@@ -110,6 +110,11 @@ Position locate(std::string_view text, std::uint64_t position);
 // the character at the position is one, removed otherwise.
 std::string shown_line(std::string_view text, std::uint64_t position);
 
+// Loads rule lines built into the program, whose rules must be exactly `names` in number order.
+// Anything else is a build defect, not an input problem, so it stops the process.
+std::unique_ptr<Grammar> load_builtin(std::string_view rule_lines,
+                                      const std::vector<std::string_view>& names);
+
 // The standard six-line text of a parse error, naming rules through `grammar`.
 std::string format_error(const Error& error, const Grammar& grammar);
 

@@ -1,7 +1,6 @@
 #include "workspace/stylesheet.hpp"
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 
 #include "syntax/build_expr.hpp"
@@ -264,14 +263,9 @@ std::string_view style_rule_name(StyleGrammarRule rule) {
 }
 
 const peg::Grammar& style_grammar() {
-  static const std::unique_ptr<peg::Grammar> grammar = [] {
-    std::string problem;
-    auto loaded = peg::Grammar::load(style_rule_lines, problem);
-    // The rule lines are part of the program; a grammar that does not load is a build defect
-    // that the tests catch, never a problem of the input.
-    if (!loaded) std::abort();
-    return loaded;
-  }();
+  // Loaded on first use; its rules are checked against `StyleGrammarRule`.
+  static const std::unique_ptr<peg::Grammar> grammar =
+      peg::load_builtin(style_rule_lines, {rule_names.begin(), rule_names.end()});
   return *grammar;
 }
 
