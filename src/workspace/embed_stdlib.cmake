@@ -4,6 +4,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/stdlib_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/EmbedBytes.cmake)
 
 if(NOT STDLIB_DIR OR NOT OUTPUT)
   message(FATAL_ERROR "embed_stdlib.cmake needs -DSTDLIB_DIR=... and -DOUTPUT=...")
@@ -18,20 +19,13 @@ endforeach()
 set(out "// Generated from the stdlib folder by embed_stdlib.cmake; do not edit.\n")
 string(APPEND out "#include \"workspace/embedded_stdlib.hpp\"\n\nnamespace vorn {\nnamespace {\n\n")
 
-string(REPEAT "\\\\x[0-9a-f][0-9a-f]" 32 line_of_bytes)
-
-# One string literal per file, every byte written as a hex escape so that no byte needs care.
+# One string literal per file.
 set(index 0)
 set(top_entries "")
 set(dirs "")
 foreach(rel IN LISTS VORN_STDLIB_FILES)
-  file(READ "${STDLIB_DIR}/${rel}" hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR size "${hex_length} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
-  # A line break every 32 bytes keeps the generated file readable by tools.
-  string(REGEX REPLACE "(${line_of_bytes})" "\\1\"\n    \"" escaped "${escaped}")
-  string(APPEND out "// ${rel}\nconstexpr char file_${index}[] =\n    \"${escaped}\";\n\n")
+  vorn_embed_literal("${STDLIB_DIR}/${rel}" literal size)
+  string(APPEND out "// ${rel}\nconstexpr char file_${index}[] =\n    ${literal};\n\n")
   set(entry "    {EmbeddedKind::file, \"${rel}\", {file_${index}, ${size}}, nullptr, 0},\n")
 
   string(FIND "${rel}" "/" slash)
@@ -65,8 +59,4 @@ string(APPEND out "}  // namespace\n\n")
 string(APPEND out "std::span<const EmbeddedEntry> embedded_stdlib_tree() { return top_level; }\n\n")
 string(APPEND out "}  // namespace vorn\n")
 
-# Rewrite only on change, so an unchanged library does not recompile the data.
-set(tmp "${OUTPUT}.tmp")
-file(WRITE "${tmp}" "${out}")
-file(COPY_FILE "${tmp}" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${tmp}")
+vorn_write_if_changed("${OUTPUT}" "${out}")
