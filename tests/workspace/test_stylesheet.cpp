@@ -200,8 +200,11 @@ TEST(StyleReader, Values) {
       {"#ff 00 00", std::nullopt, nullptr, nullptr},
       {"#f f0000", std::nullopt, "E051", "invalid color literal: #f f0000"},
       {"# ff0000", std::nullopt, "E051", "invalid color literal: # ff0000"},
-      {"#ff0000 ", std::nullopt, "E051", "invalid color literal: #ff0000 "},
-      {"#ff0000 /**/", std::nullopt, "E051", "invalid color literal: #ff0000 /**/"},
+      // The blanks and comments the node takes in after its last digit are not read.
+      {"#ff0000 ", V{V::Color{0xFF0000FFu}}, nullptr, nullptr},
+      {"#ff0000\t/* x */ // y\n", V{V::Color{0xFF0000FFu}}, nullptr, nullptr},
+      {"#ff 00 00 ", std::nullopt, nullptr, nullptr},
+      {"#f f0000 ", std::nullopt, "E051", "invalid color literal: #f f0000"},
       {"#ff0000ff", V{V::Color{0xFF0000FFu}}, nullptr, nullptr},
       {"2.5mm", V{V::Number{2.5}}, nullptr, nullptr},
       {"2.5 mm", V{V::Number{2.5}}, nullptr, nullptr},
