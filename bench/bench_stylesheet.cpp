@@ -30,8 +30,12 @@ void run(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void BM_LongStringOfOpeners(benchmark::State& state) { run(state, one_long_string()); }
-void BM_ManyRulesWithAnOpener(benchmark::State& state) { run(state, many_small_rules()); }
+void BM_LongStringOfOpeners(benchmark::State& state) {
+  run(state, one_long_string());
+}
+void BM_ManyRulesWithAnOpener(benchmark::State& state) {
+  run(state, many_small_rules());
+}
 
 BENCHMARK(BM_LongStringOfOpeners)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyRulesWithAnOpener)->Unit(benchmark::kMillisecond);

@@ -1223,7 +1223,8 @@ class Matcher {
     if (m.valid && m.from <= pos_ && pos_ <= m.found) return m.found;
     const Scan& scan = g_.scans[k];
     const std::string_view text(reinterpret_cast<const char*>(text_), len_);
-    const std::size_t at = text.find(std::string_view(g_.literals).substr(scan.offset, scan.length), pos_);
+    const std::size_t at =
+        text.find(std::string_view(g_.literals).substr(scan.offset, scan.length), pos_);
     m = {true, pos_, at == std::string_view::npos ? len_ : at};
     return m.found;
   }

@@ -104,8 +104,7 @@ std::error_code open_owned_path(int root, std::string_view rel, bool create, Fd&
 std::string temporary_name(std::string_view leaf) {
   static thread_local std::mt19937_64 engine = [] {
     std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(),
-                       static_cast<unsigned>(::getpid())};
+    std::seed_seq seed{device(), device(), device(), device(), static_cast<unsigned>(::getpid())};
     return std::mt19937_64(seed);
   }();
   constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
