@@ -6,6 +6,7 @@
 
 #include "model/lower_module.hpp"
 #include "model/lower_part.hpp"
+#include "model/pin_aliases.hpp"
 
 namespace vorn {
 
@@ -24,6 +25,9 @@ IrFile build_ir(const AstFile& file, std::string_view source) {
     ir.modules.push_back(std::move(lowered));
     for (SourceDiagnostic& diagnostic : diagnostics) ir.diagnostics.push_back(std::move(diagnostic));
   }
+
+  // Last, on the finished connections of each module.
+  for (IrModule& module : ir.modules) resolve_module_pin_aliases(module);
   return ir;
 }
 
