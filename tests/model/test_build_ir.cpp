@@ -260,6 +260,42 @@ TEST(PinAliases, EndpointsNamingAnAliasTakeThePinName) {
   EXPECT_EQ(module.bundle_connections, bundles_before);
 }
 
+// The pass runs on lowered modules: electrical connections see pin names, bundle links the aliases.
+TEST(PinAliases, BuildIrRenamesAliasedEndpointsOfConnectionsOnly) {
+  IrFile ir = lower_text(R"(
+part Reg {
+    pins {
+        VCC: power @1
+        VOUT: output @2
+    }
+    symbol: reg
+}
+module M {
+    instances {
+        U1: Reg pins: {VCC: VIN}
+        U2: Reg
+    }
+    connections {
+        U1.VIN -> U2.VCC
+        U1.VOUT -> U2.VIN
+    }
+    bundles {
+        U1.VIN -> U2.VCC
+    }
+}
+)");
+  ASSERT_EQ(ir.modules.size(), 1u);
+  auto render = [](const std::vector<IrConnection>& connections) {
+    std::vector<std::string> out;
+    for (const IrConnection& c : connections) {
+      out.push_back(node_display(c.from.at(0)) + " -> " + node_display(c.to.at(0)));
+    }
+    return out;
+  };
+  EXPECT_EQ(render(ir.modules[0].connections), (std::vector<std::string>{"U1.VCC -> U2.VCC", "U1.VOUT -> U2.VIN"}));
+  EXPECT_EQ(render(ir.modules[0].bundle_connections), (std::vector<std::string>{"U1.VIN -> U2.VCC"}));
+}
+
 TEST(PinAliases, ModuleWithoutOverridesIsLeftAlone) {
   IrModule module;
   module.instances = {instance("U1", {})};
