@@ -66,11 +66,8 @@ SourceDiagnostic finding(std::string message, std::string_view code, Span span,
 // in constant time, so that a check run stays near-linear in the size of the module.
 class Lookup {
  public:
-  Lookup(const IrModule& module, const std::vector<IrPart>& parts) {
+  Lookup(const IrModule& module, const std::vector<IrPart>& parts) : module_(module) {
     for (const IrPart& part : parts) parts_.try_emplace(part.name, &part);
-    for (const IrInstance& instance : module.instances) {
-      instances_.try_emplace(instance.name, &instance);
-    }
     for (const IrPort& port : module.ports) ports_.try_emplace(port.name, port.pin_type);
     for (const IrNet& net : module.nets) nets_.try_emplace(net.name, net.pin_type);
   }
@@ -81,8 +78,9 @@ class Lookup {
   }
 
   std::optional<PinType> pin_type_of(std::string_view instance_name, std::string_view pin_name) {
-    auto instance = instances_.find(instance_name);
-    if (instance == instances_.end()) return std::nullopt;
+    const auto& instances = instances_by_name();
+    auto instance = instances.find(instance_name);
+    if (instance == instances.end()) return std::nullopt;
     const IrPart* found = part(instance->second->type_name);
     if (found == nullptr) return std::nullopt;
     auto [pins, fresh] = pins_.try_emplace(found);
@@ -115,14 +113,28 @@ class Lookup {
   Span node_span(const NetNode& node) const {
     const std::string* name = instance_name_of(node);
     if (name == nullptr) return Span{};
-    auto it = instances_.find(*name);
-    if (it == instances_.end()) return Span{};
+    const auto& instances = instances_by_name();
+    auto it = instances.find(*name);
+    if (it == instances.end()) return Span{};
     return it->second->span.value_or(Span{});
   }
 
  private:
+  // Built on first use: most pin types come from the pins themselves (see `NetSets`).
+  const std::unordered_map<std::string_view, const IrInstance*>& instances_by_name() const {
+    if (!instances_built_) {
+      for (const IrInstance& instance : module_.instances) {
+        instances_.try_emplace(instance.name, &instance);
+      }
+      instances_built_ = true;
+    }
+    return instances_;
+  }
+
+  const IrModule& module_;
   std::unordered_map<std::string_view, const IrPart*> parts_;
-  std::unordered_map<std::string_view, const IrInstance*> instances_;
+  mutable std::unordered_map<std::string_view, const IrInstance*> instances_;
+  mutable bool instances_built_ = false;
   std::unordered_map<const IrPart*, std::unordered_map<std::string_view, PinType>> pins_;
   std::unordered_map<std::string_view, PinType> ports_;
   std::unordered_map<std::string_view, PinType> nets_;
@@ -140,10 +152,13 @@ struct SetSummary {
 // members in index order and a summary, so that no check scans the whole map per pin.
 class NetSets {
  public:
-  NetSets(NetMap& map, Lookup& lookup) : map_(map) {
+  // `known_types` holds the types already known by node index (those of pins of first-named
+  // instances); the others are looked up.
+  NetSets(NetMap& map, Lookup& lookup, std::vector<std::optional<PinType>> known_types,
+          const std::vector<bool>& known)
+      : map_(map), types_(std::move(known_types)) {
     const std::size_t n = map.nodes.size();
     set_of_.resize(n);
-    types_.resize(n);
     // Number the sets by their roots, in order of first appearance.
     std::vector<std::uint32_t> set_of_root(n, unnumbered);
     std::uint32_t sets = 0;
@@ -151,7 +166,7 @@ class NetSets {
       std::uint32_t& set = set_of_root[find(map, i)];
       if (set == unnumbered) set = sets++;
       set_of_[i] = set;
-      types_[i] = lookup.node_type(map.nodes[i]);
+      if (!known[i]) types_[i] = lookup.node_type(map.nodes[i]);
     }
     offsets_.assign(sets + 1, 0);
     for (std::size_t i = 0; i < n; ++i) ++offsets_[set_of_[i] + 1];
@@ -300,48 +315,62 @@ std::string join(const std::vector<std::string>& texts, std::string_view separat
   return joined;
 }
 
+// The members of a set whose type is the given one, in debug-text order. Only the members that
+// a finding names are ever ordered, so a large net without findings costs no sort.
+std::vector<std::size_t> sorted_members_of_type(const NetSets& sets, std::uint32_t set,
+                                                PinType type) {
+  std::vector<std::pair<std::string, std::size_t>> keyed;
+  for (std::size_t member : sets.members(set)) {
+    if (sets.type(member) == type) keyed.emplace_back(node_debug(sets.node(member)), member);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::size_t> sorted;
+  sorted.reserve(keyed.size());
+  for (const auto& [debug, member] : keyed) sorted.push_back(member);
+  return sorted;
+}
+
+// The span of the first member, in debug-text order, that has a location; else the all-zero span.
+Span first_located_span(const NetSets& sets, const Lookup& lookup, std::uint32_t set) {
+  Span span{};
+  std::string first;
+  for (std::size_t member : sets.members(set)) {
+    const Span member_span = lookup.node_span(sets.node(member));
+    if (is_span_zero(member_span)) continue;
+    std::string debug = node_debug(sets.node(member));
+    if (is_span_zero(span) || debug < first) {
+      span = member_span;
+      first = std::move(debug);
+    }
+  }
+  return span;
+}
+
 void check_type_mismatch(const std::vector<PartInstance>& instances, const PinNodes& pin_nodes,
-                         const NetSets& sets,
-                         const Lookup& lookup, std::vector<SourceDiagnostic>& out) {
+                         const NetSets& sets, const Lookup& lookup,
+                         std::vector<SourceDiagnostic>& out) {
   // Two pins have equal member lists exactly when they share a set, so a net is known by its
   // set.
   std::vector<bool> examined(sets.set_count(), false);
-  std::vector<std::pair<std::string, std::size_t>> sorted;
   for (const auto& [instance, part, first_pin] : instances) {
     for (std::size_t p = 0; p < part->pins.size(); ++p) {
-      const IrPin& pin = part->pins[p];
-      if (pin.pin_type == PinType::NoConnect) continue;
+      if (part->pins[p].pin_type == PinType::NoConnect) continue;
       const std::size_t index = pin_nodes[first_pin + p];
       if (!sets.connected(index)) continue;
       const std::uint32_t set = sets.set(index);
       if (examined[set]) continue;
       examined[set] = true;
 
-      sorted.clear();
-      for (std::size_t member : sets.members(set)) {
-        sorted.emplace_back(node_debug(sets.node(member)), member);
-      }
-      std::sort(sorted.begin(), sorted.end());
-
       const SetSummary& summary = sets.summary(index);
       const std::size_t outputs = count(summary, PinType::Output);
       if (outputs >= 2) {
         std::vector<std::string> labels;
-        Span span{};
-        bool span_found = false;
-        for (const auto& [debug, member] : sorted) {
-          if (sets.type(member) == PinType::Output) labels.push_back(node_display(sets.node(member)));
-          if (!span_found) {
-            const Span member_span = lookup.node_span(sets.node(member));
-            if (!is_span_zero(member_span)) {
-              span = member_span;
-              span_found = true;
-            }
-          }
+        for (std::size_t member : sorted_members_of_type(sets, set, PinType::Output)) {
+          labels.push_back(node_display(sets.node(member)));
         }
         out.push_back(finding("Output-to-output short: " + std::to_string(outputs) +
                                   " outputs connected on same net (" + join(labels, ", ") + ")",
-                              "DRC-E004", span, severity_error));
+                              "DRC-E004", first_located_span(sets, lookup, set), severity_error));
       }
 
       const bool driven = count(summary, PinType::Output) > 0 ||
@@ -351,17 +380,15 @@ void check_type_mismatch(const std::vector<PartInstance>& instances, const PinNo
                           count(summary, PinType::OpenCollector) > 0 || summary.has_port;
       if (driven && count(summary, PinType::OpenCollector) > 0 &&
           count(summary, PinType::Passive) == 0) {
-        for (const auto& [debug, member] : sorted) {
-          if (sets.type(member) != PinType::OpenCollector) continue;
+        for (std::size_t member : sorted_members_of_type(sets, set, PinType::OpenCollector)) {
           const NetNode& node = sets.node(member);
           out.push_back(finding("Open collector pin " + node_display(node) +
                                     " without pull-up resistor on net",
                                 "DRC-E006", lookup.node_span(node), severity_error));
         }
       }
-      if (!driven) {
-        for (const auto& [debug, member] : sorted) {
-          if (sets.type(member) != PinType::Input) continue;
+      if (!driven && count(summary, PinType::Input) > 0) {
+        for (std::size_t member : sorted_members_of_type(sets, set, PinType::Input)) {
           const NetNode& node = sets.node(member);
           out.push_back(finding("Undriven input pin: " + node_display(node) +
                                     " has no driver on net",
@@ -380,10 +407,11 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
-void check_naming(const IrModule& module, std::vector<SourceDiagnostic>& out) {
-  std::unordered_set<std::string_view> seen;
-  for (const IrInstance& instance : module.instances) {
-    if (!seen.insert(instance.name).second) {
+void check_naming(const IrModule& module, const std::vector<bool>& first_of_name,
+                  std::vector<SourceDiagnostic>& out) {
+  for (std::size_t i = 0; i < module.instances.size(); ++i) {
+    const IrInstance& instance = module.instances[i];
+    if (!first_of_name[i]) {
       out.push_back(finding("Duplicate instance name: '" + instance.name +
                                 "' already exists in module '" + module.name + "'",
                             "DRC-E007", instance.span.value_or(Span{}), severity_error));
@@ -516,22 +544,42 @@ std::vector<SourceDiagnostic> run_drc(const IrModule& module, const std::vector<
   PinNodes pin_nodes;
   NetMap map = build_net_map(module, parts, pin_nodes);
   Lookup lookup(module, parts);
-  const NetSets sets(map, lookup);
 
+  std::vector<bool> first_of_name(module.instances.size(), false);
+  {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(module.instances.size());
+    for (std::size_t i = 0; i < module.instances.size(); ++i) {
+      first_of_name[i] = seen.insert(module.instances[i].name).second;
+    }
+  }
+
+  // A pin's type is that of the first instance of its name; for the pins of such an instance it
+  // is known without a lookup. The first pin of a name decides, as later ones share its node.
   std::vector<PartInstance> with_part;
+  std::vector<std::optional<PinType>> known_types(map.nodes.size());
+  std::vector<bool> known(map.nodes.size(), false);
   std::size_t first_pin = 0;
-  for (const IrInstance& instance : module.instances) {
+  for (std::size_t i = 0; i < module.instances.size(); ++i) {
+    const IrInstance& instance = module.instances[i];
     const IrPart* part = lookup.part(instance.type_name);
     if (part == nullptr) continue;
     with_part.push_back({&instance, part, first_pin});
+    for (std::size_t p = 0; p < part->pins.size() && first_of_name[i]; ++p) {
+      const std::size_t node = pin_nodes[first_pin + p];
+      if (known[node]) continue;
+      known[node] = true;
+      known_types[node] = part->pins[p].pin_type;
+    }
     first_pin += part->pins.size();
   }
+  const NetSets sets(map, lookup, std::move(known_types), known);
 
   std::vector<SourceDiagnostic> out;
   if (options.check_unconnected) check_unconnected(with_part, pin_nodes, sets, out);
   if (options.check_power) check_power(module, with_part, pin_nodes, sets, out);
   if (options.check_type_mismatch) check_type_mismatch(with_part, pin_nodes, sets, lookup, out);
-  if (options.check_naming) check_naming(module, out);
+  if (options.check_naming) check_naming(module, first_of_name, out);
   if (options.check_params) check_params(with_part, out);
   check_net_usage(module, out);
 

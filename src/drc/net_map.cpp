@@ -7,6 +7,11 @@ namespace vorn {
 
 namespace {
 
+// The node's hash, stirred so that its low bits, which pick the slot, depend on all of it.
+std::uint32_t slot_hash(const NetNode& node) {
+  return static_cast<std::uint32_t>((node_hash(node) * 0x9e3779b97f4a7c15ULL) >> 32);
+}
+
 // The slot that holds the node, or the free slot where it belongs; the table must have a free slot.
 std::size_t probe(const NetMap& map, const NetNode& node, std::uint32_t hash) {
   const std::size_t mask = map.node_slots.size() - 1;
@@ -17,10 +22,11 @@ std::size_t probe(const NetMap& map, const NetNode& node, std::uint32_t hash) {
   }
 }
 
-// Keeps the table at most half full, so probe sequences stay short.
+// Keeps the table at most 70% full: probe sequences stay short, and the table small enough to
+// stay in cache for modules of some ten thousand pins.
 void reserve_slots(NetMap& map, std::size_t nodes) {
   std::size_t size = map.node_slots.empty() ? 16 : map.node_slots.size();
-  while (size < 2 * nodes) size *= 2;
+  while (size * 7 < nodes * 10) size *= 2;
   if (size == map.node_slots.size()) return;
   std::vector<NodeSlot> old = std::move(map.node_slots);
   map.node_slots.assign(size, NodeSlot{});
@@ -36,7 +42,7 @@ void reserve_slots(NetMap& map, std::size_t nodes) {
 std::optional<std::size_t> index_of(const NetMap& map, const NetNode& node) {
   if (map.node_slots.empty()) return std::nullopt;
   const NodeSlot& entry =
-      map.node_slots[probe(map, node, static_cast<std::uint32_t>(NetNodeHash{}(node)))];
+      map.node_slots[probe(map, node, slot_hash(node))];
   if (entry.index_plus_one == 0) return std::nullopt;
   return entry.index_plus_one - 1;
 }
@@ -44,7 +50,7 @@ std::optional<std::size_t> index_of(const NetMap& map, const NetNode& node) {
 // Adds the node when it is new; either way returns its index.
 std::size_t add_node_at(NetMap& map, NetNode node) {
   reserve_slots(map, map.nodes.size() + 1);
-  const auto hash = static_cast<std::uint32_t>(NetNodeHash{}(node));
+  const std::uint32_t hash = slot_hash(node);
   NodeSlot& entry = map.node_slots[probe(map, node, hash)];
   if (entry.index_plus_one != 0) return entry.index_plus_one - 1;
   const std::size_t index = map.nodes.size();
