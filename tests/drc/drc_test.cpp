@@ -271,6 +271,19 @@ const DrcCase type_cases[] = {
       {"DRC-E004", "Output-to-output short: 2 outputs connected on same net (Y1.Y, Y2.Y)", 8},
       {"DRC-E006", "Open collector pin Q3.Q without pull-up resistor on net", 8}},
      only(&DrcOptions::check_type_mismatch)},
+    {"TypesFollowTheFirstInstanceOfAName",
+     [] {
+       // A second instance of a name shares the first one's pin nodes, and its pins take their
+       // types from the first one's part: none here, so U1.Y and U3.Y drive nothing.
+       return ModuleBuilder()
+           .instance("U1", "child_module").instance("U1", "OUT").instance("U2", "OUT")
+           .instance("U3", "IN").instance("U3", "OUT").instance("U4", "IN")
+           .connect({pin("U1", "Y")}, {pin("U2", "Y")})
+           .connect({pin("U3", "Y")}, {pin("U4", "A")})
+           .build();
+     },
+     {{"DRC-E005", "Undriven input pin: U4.A has no driver on net", 6}},
+     only(&DrcOptions::check_type_mismatch)},
 };
 INSTANTIATE_TEST_SUITE_P(TypeMismatch, Drc, ::testing::ValuesIn(type_cases),
                          [](const auto& info) { return std::string(info.param.name); });
