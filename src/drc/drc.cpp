@@ -417,7 +417,8 @@ void check_naming(const IrModule& module, const std::vector<bool>& first_of_name
                             "DRC-E007", instance.span.value_or(Span{}), severity_error));
     }
   }
-  // Groups follow each other in the byte order of their lower-case form.
+  // Groups follow each other in the byte order of their lower-case form. Port and net names are
+  // ASCII, so ASCII lower case is their whole lower-case mapping.
   std::map<std::string, std::vector<std::string_view>> groups;
   for (const IrPort& port : module.ports) groups[ascii_lower(port.name)].push_back(port.name);
   for (const IrNet& net : module.nets) groups[ascii_lower(net.name)].push_back(net.name);
@@ -439,9 +440,9 @@ void check_naming(const IrModule& module, const std::vector<bool>& first_of_name
 
 void check_params(const std::vector<PartInstance>& instances,
                   std::vector<SourceDiagnostic>& out) {
-  for (const auto& [instance, part, first_pin] : instances) {
-    (void)first_pin;
-    for (const IrParam& param : part->params) {
+  for (const PartInstance& entry : instances) {
+    const IrInstance* instance = entry.instance;
+    for (const IrParam& param : entry.part->params) {
       if (param.default_) continue;
       const bool set = std::any_of(instance->params.begin(), instance->params.end(),
                                    [&](const NamedValue& value) { return value.name == param.name; });

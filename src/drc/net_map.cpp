@@ -41,8 +41,7 @@ void reserve_slots(NetMap& map, std::size_t nodes) {
 
 std::optional<std::size_t> index_of(const NetMap& map, const NetNode& node) {
   if (map.node_slots.empty()) return std::nullopt;
-  const NodeSlot& entry =
-      map.node_slots[probe(map, node, slot_hash(node))];
+  const NodeSlot& entry = map.node_slots[probe(map, node, slot_hash(node))];
   if (entry.index_plus_one == 0) return std::nullopt;
   return entry.index_plus_one - 1;
 }
@@ -62,7 +61,21 @@ std::size_t add_node_at(NetMap& map, NetNode node) {
   return index;
 }
 
-void union_at(NetMap& map, std::size_t a, std::size_t b);
+void union_at(NetMap& map, std::size_t a, std::size_t b) {
+  const std::size_t ra = find(map, a);
+  const std::size_t rb = find(map, b);
+  if (ra == rb) return;
+  if (map.rank[ra] > map.rank[rb]) {
+    map.parent[rb] = ra;
+  } else if (map.rank[ra] < map.rank[rb]) {
+    map.parent[ra] = rb;
+  } else {
+    map.parent[rb] = ra;
+    ++map.rank[ra];
+  }
+  // Splicing two rings at any of their nodes joins them into one.
+  std::swap(map.ring_next[ra], map.ring_next[rb]);
+}
 
 }  // namespace
 
@@ -89,32 +102,12 @@ void union_(NetMap& map, const NetNode& a, const NetNode& b) {
   if (ia && ib) union_at(map, *ia, *ib);
 }
 
-namespace {
-
-void union_at(NetMap& map, std::size_t a, std::size_t b) {
-  const std::size_t ra = find(map, a);
-  const std::size_t rb = find(map, b);
-  if (ra == rb) return;
-  if (map.rank[ra] > map.rank[rb]) {
-    map.parent[rb] = ra;
-  } else if (map.rank[ra] < map.rank[rb]) {
-    map.parent[ra] = rb;
-  } else {
-    map.parent[rb] = ra;
-    ++map.rank[ra];
-  }
-  // Splicing two rings at any of their nodes joins them into one.
-  std::swap(map.ring_next[ra], map.ring_next[rb]);
-}
-
-}  // namespace
-
 bool has_connections(const NetMap& map, const NetNode& node) {
   const auto index = index_of(map, node);
   return index && map.ring_next[*index] != *index;
 }
 
-std::vector<NetNode> net_members(NetMap& map, const NetNode& node) {
+std::vector<NetNode> net_members(const NetMap& map, const NetNode& node) {
   const auto start = index_of(map, node);
   if (!start) return {};
   std::vector<std::size_t> indices{*start};
@@ -172,7 +165,7 @@ std::optional<PinType> node_type(const NetNode& node, const IrModule& module,
   return std::nullopt;  // a bundle signal carries no electrical type of its own
 }
 
-std::vector<PinType> net_types(NetMap& map, const NetNode& node, const IrModule& module,
+std::vector<PinType> net_types(const NetMap& map, const NetNode& node, const IrModule& module,
                                const std::vector<IrPart>& parts) {
   std::vector<PinType> types;
   for (const NetNode& member : net_members(map, node)) {

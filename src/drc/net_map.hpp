@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,8 @@
 
 namespace vorn {
 
-// One slot of the hash index over a map's nodes: a used slot holds the low half of the node's
-// hash and its index plus one; 0 marks a free slot.
+// One slot of the hash index over a map's nodes: a used slot holds a 32-bit digest of the node's
+// hash and the node's index plus one; 0 marks a free slot.
 struct NodeSlot {
   std::uint32_t hash = 0;
   std::uint32_t index_plus_one = 0;
@@ -42,7 +43,7 @@ void union_(NetMap& map, const NetNode& a, const NetNode& b);
 // Whether some other node shares the node's set; false for a node not in the map.
 bool has_connections(const NetMap& map, const NetNode& node);
 // The node's set, itself included, in index order; empty for a node not in the map.
-std::vector<NetNode> net_members(NetMap& map, const NetNode& node);
+std::vector<NetNode> net_members(const NetMap& map, const NetNode& node);
 
 const IrPart* find_part(std::string_view name, const std::vector<IrPart>& parts);
 std::optional<PinType> pin_type_of(std::string_view instance_name, std::string_view pin_name,
@@ -51,7 +52,7 @@ std::optional<PinType> pin_type_of(std::string_view instance_name, std::string_v
 std::optional<PinType> node_type(const NetNode& node, const IrModule& module,
                                  const std::vector<IrPart>& parts);
 // The types of the node's set members in member order, untyped members left out.
-std::vector<PinType> net_types(NetMap& map, const NetNode& node, const IrModule& module,
+std::vector<PinType> net_types(const NetMap& map, const NetNode& node, const IrModule& module,
                                const std::vector<IrPart>& parts);
 Span node_span(const NetNode& node, const std::vector<IrInstance>& instances);
 
