@@ -15,20 +15,15 @@
 
 namespace vorn {
 
-// One slot of the hash index over a map's nodes: a used slot holds a 32-bit digest of the node's
-// hash and the node's index plus one; 0 marks a free slot.
-struct NodeSlot {
-  std::uint32_t hash = 0;
-  std::uint32_t index_plus_one = 0;
-};
-
 struct NetMap {
   std::vector<std::size_t> parent;  // a root is its own parent
   std::vector<std::uint32_t> rank;
   std::vector<NetNode> nodes;  // a node's index is its position
-  // Open addressing with linear probing over `nodes`, which hold the keys: one flat array keeps
-  // lookups in large modules from chasing a pointer per node. Its size is zero or a power of two.
-  std::vector<NodeSlot> node_slots;
+  // The hash index over `nodes`, which hold the keys: open addressing with linear probing, each
+  // slot a node's index plus one (0 when free), its size zero or a power of two. Small flat
+  // slots keep lookups in large modules within cache.
+  std::vector<std::uint32_t> node_slots;
+  std::vector<std::uint32_t> node_hashes;  // a digest of each node's hash, by index
   // Each set's members as a ring through `ring_next`, spliced on union, so that the members of a
   // set are found without scanning every node.
   std::vector<std::size_t> ring_next;
