@@ -102,6 +102,33 @@ TEST(ReportMissingProject, FirstUseStatementWithoutProject) {
   EXPECT_EQ(report_missing_project(std::nullopt, {}), std::nullopt);
 }
 
+// The first steps together, as a document's analysis runs them.
+TEST(WorkspaceSteps, ProjectPresenceDecidesTheReportAndTheLibrary) {
+  test::ScopedEnv env;
+  env.set("VORN_LIBRARY_PATH", std::nullopt);
+  const std::vector<UseStmt> uses = parse_source("use lib::A\n").ast.uses;
+
+  test::TempDir upper_only;
+  write_file(upper_only.path() / "a.VPROJ", "project {}\n");
+  auto none = find_project_file(upper_only.path());
+  EXPECT_EQ(none, std::nullopt);
+  auto missing = report_missing_project(none, uses);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->code, "E_PROJ_001");
+
+  test::TempDir broken;
+  write_file(broken.path() / "p.vproj", "project { use_embedded_stdlib: false");
+  auto project = find_project_file(broken.path());
+  ASSERT_EQ(project, broken.path() / "p.vproj");
+  ProjectSettings settings = read_project_settings(project);
+  EXPECT_EQ(report_missing_project(project, uses), std::nullopt);
+  EXPECT_TRUE(settings.library_entries.empty());
+  EXPECT_TRUE(settings.use_embedded_stdlib);
+  const fs::path stdlib = choose_stdlib_dir(project, settings.use_embedded_stdlib);
+  auto embedded = embedded_stdlib_dir();
+  EXPECT_EQ(stdlib, embedded ? *embedded / "parts" : fs::path("stdlib/parts"));
+}
+
 // The directory a document would use when nothing else is chosen: the built-in library's parts,
 // or, when it cannot be extracted here, the relative fallback.
 fs::path embedded_parts_or_fallback() {
