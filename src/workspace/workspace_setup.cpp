@@ -67,6 +67,8 @@ std::string comparison_key(const std::filesystem::path& path) {
 }
 
 std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
+  // A NUL byte would cut the path short in the system call and resolve another directory.
+  if (path.native().find('\0') != std::string::npos) return path;
   std::error_code ec;
   std::filesystem::path canonical = std::filesystem::canonical(path, ec);
   return ec ? path : canonical;

@@ -101,6 +101,9 @@ TEST_F(ModuleSearch, PathSegmentsAndDottedTexts) {
   write_file(std_parts() / "x.vlib", "");
   EXPECT_EQ(find("x.vlib"), std_parts() / "x.vlib");
   EXPECT_EQ(find("x.vlib.vlib"), std::nullopt);
+  // A NUL byte does not end the name early.
+  EXPECT_EQ(find(std::string_view("x.vlib\0junk", 11)), std::nullopt);
+  EXPECT_EQ(disk.read_to_string(std_parts() / std::string("x.vlib\0junk", 11)), std::nullopt);
 }
 
 TEST_F(ModuleSearch, AbsoluteTextReplacesTheDirectory) {
