@@ -51,7 +51,7 @@ struct TypedValue {
     bool operator==(const String&) const = default;
   };
 
-  std::variant<Quantity, Float, Int, String> value;
+  std::variant<Quantity, Float, Int, String> value = Quantity{};
 
   bool operator==(const TypedValue&) const = default;
 };
