@@ -195,6 +195,20 @@ TEST_F(ResolveImports, FindingsOfImportedFilesShownAtTheUseStatementInOrder) {
   EXPECT_EQ(part_names(r), (std::vector<std::string>{"A"}));
 }
 
+TEST_F(ResolveImports, ImportedModulesReadNoDrcIgnoreComment) {
+  const std::string text =
+      "part R {\n}\nmodule M {\n  instances {\n    U1: R // drc-ignore: DRC-W004\n  }\n}\n";
+  write_file(lib() / "src.vorn", text);
+  ParseResult parsed = parse_source(text);
+  ASSERT_EQ(build_ir(parsed.ast, text).modules.at(0).instances.at(0).drc_ignore,
+            (std::vector<std::string>{"DRC-W004"}));
+  ImportResolution r = resolve("use src::M\n");
+  ASSERT_EQ(r.modules.size(), 1u);
+  ASSERT_EQ(r.modules[0].instances.size(), 1u);
+  EXPECT_TRUE(r.modules[0].instances[0].drc_ignore.empty());
+  EXPECT_EQ(build_imported_ir(parsed.ast), build_ir(parsed.ast, ""));
+}
+
 TEST_F(ResolveImports, OnlyTheDocumentsOwnStatementsAreFollowed) {
   write_file(lib() / "outer.vlib", "use inner::X\nuse nowhere::Y\npart O {\n}\n");
   write_file(lib() / "inner.vlib", "part X {\n}\n");
