@@ -2,6 +2,7 @@
 
 #include "model/upper_case.hpp"
 #include "syntax/text.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 namespace {

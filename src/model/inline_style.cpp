@@ -5,6 +5,8 @@
 
 #include "syntax/build_expr.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 namespace {

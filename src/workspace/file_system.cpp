@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "workspace/file_read.hpp"
-#include "workspace/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 

@@ -11,7 +11,7 @@
 #include "workspace/file_system.hpp"
 #include "workspace/module_search.hpp"
 #include "workspace/use_lookup.hpp"
-#include "workspace/utf8.hpp"
+#include "text/utf8_lossy.hpp"
 
 namespace vorn {
 
@@ -40,7 +40,7 @@ void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution&
   }
   std::optional<std::string> text = context.file_system.read_to_string(*found);
   if (!text) {
-    result.diagnostics.push_back(import_error("failed to read: " + lossy_utf8(found->native()),
+    result.diagnostics.push_back(import_error("failed to read: " + utf8_lossy(found->native()),
                                               "E_RES_001", use.span));
     return;
   }

@@ -13,7 +13,7 @@
 #include "workspace/file_read.hpp"
 #include "workspace/library_paths.hpp"
 #include "workspace/module_search.hpp"
-#include "workspace/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 
