@@ -1,6 +1,7 @@
 #include "workspace/custom_symbols.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -81,18 +82,24 @@ std::string quoted(std::string_view name) {
 
 // Earlier pin positions of one symbol, bucketed on a grid twice as wide as the tolerance, so that
 // two positions within the tolerance always lie in neighbouring cells and each pin's test looks at
-// a few cells instead of every earlier pin.
+// a few cells instead of every earlier pin. A cell holds the head of a chain through `points_`.
 class PositionIndex {
  public:
+  explicit PositionIndex(std::size_t expected) {
+    cells_.reserve(expected);
+    points_.reserve(expected);
+  }
+
   bool has_near(double x, double y) const {
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;  // a NaN or infinite difference is never below the tolerance
-    double cx = cell(x), cy = cell(y);
+    // A NaN or infinite difference is never below the tolerance.
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    const double cx = cell(x), cy = cell(y);
     for (double dx = -1; dx <= 1; ++dx) {
       for (double dy = -1; dy <= 1; ++dy) {
         auto it = cells_.find(Key{cx + dx, cy + dy});
         if (it == cells_.end()) continue;
-        for (const Vec2& p : it->second) {
-          if (near(p.x, x) && near(p.y, y)) return true;
+        for (std::uint32_t i = it->second; i != none; i = points_[i].next) {
+          if (near(points_[i].x, x) && near(points_[i].y, y)) return true;
         }
       }
     }
@@ -101,10 +108,13 @@ class PositionIndex {
 
   void add(double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    cells_[Key{cell(x), cell(y)}].push_back({x, y});
+    auto [it, inserted] = cells_.try_emplace(Key{cell(x), cell(y)}, none);
+    points_.push_back({x, y, it->second});
+    it->second = static_cast<std::uint32_t>(points_.size() - 1);
   }
 
  private:
+  static constexpr std::uint32_t none = UINT32_MAX;
   struct Key {
     double x;
     double y;
@@ -116,6 +126,11 @@ class PositionIndex {
       return h ^ (std::hash<double>{}(k.y) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     }
   };
+  struct Point {
+    double x;
+    double y;
+    std::uint32_t next;
+  };
   // Beyond 1e8 neighbouring doubles are further apart than the tolerance, so only equal values are
   // near and the value itself serves as its cell (scaling it could overflow). + 0.0 folds -0.0.
   static double cell(double v) {
@@ -123,12 +138,14 @@ class PositionIndex {
     return std::floor(v * (0.5 / position_tolerance)) + 0.0;
   }
 
-  std::unordered_map<Key, std::vector<Vec2>, KeyHash> cells_;
+  std::unordered_map<Key, std::uint32_t, KeyHash> cells_;
+  std::vector<Point> points_;
 };
 
 void check_pins(const SymbolDef& symbol, std::vector<SourceDiagnostic>& findings) {
-  PositionIndex positions;
+  PositionIndex positions(symbol.pins.size());
   std::unordered_set<std::string_view> names;
+  names.reserve(symbol.pins.size());
   for (const SymbolPinDef& pin : symbol.pins) {
     if (positions.has_near(pin.x, pin.y)) {
       findings.push_back(finding("duplicate pin position (" + format_message_number(pin.x) + ", " +
