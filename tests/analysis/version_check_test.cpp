@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ struct HeaderCase {
 };
 
 std::string PrintHeaderCase(const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; }
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class VersionHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
