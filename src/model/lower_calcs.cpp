@@ -80,35 +80,58 @@ std::optional<IrCalcVar> lower_calc_var(const CalcVarDef& var, NameSet& ids,
 
 // The names an instance.parameter reference may use: each instance's own assignments and the
 // parameters of the part of its type in this file. A later instance or part of the same name
-// replaces an earlier one.
+// replaces an earlier one. Built on the first reference and only for what is referenced, so a
+// module without such references costs nothing.
 class InstanceParams {
  public:
-  InstanceParams(const std::vector<IrInstance>& instances, const std::vector<IrPart>& parts) {
-    for (const IrPart& part : parts) part_by_name_[part.name] = &part;
-    for (const IrInstance& instance : instances) instance_by_name_[instance.name] = &instance;
-    for (const auto& [name, part] : part_by_name_) {
-      NameSet& names = part_params_[name];
-      for (const IrParam& param : part->params) names.insert(param.name);
-    }
-    for (const auto& [name, instance] : instance_by_name_) {
-      NameSet& names = own_params_[name];
-      for (const NamedValue& param : instance->params) names.insert(param.name);
-    }
-  }
+  InstanceParams(const std::vector<IrInstance>& instances, const std::vector<IrPart>& parts)
+      : instances_(instances), parts_(parts) {}
 
-  bool knows(std::string_view object, std::string_view field) const {
-    auto instance = instance_by_name_.find(object);
-    if (instance == instance_by_name_.end()) return false;
-    if (own_params_.at(object).contains(field)) return true;
-    auto part = part_params_.find(instance->second->type_name);
-    return part != part_params_.end() && part->second.contains(field);
+  bool knows(std::string_view object, std::string_view field) {
+    if (!indexed_) index();
+    auto instance = instances_by_name_.find(object);
+    if (instance == instances_by_name_.end()) return false;
+    if (own_names(instance->second).contains(field)) return true;
+    const NameSet* part_names = part_params(instance->second.instance->type_name);
+    return part_names != nullptr && part_names->contains(field);
   }
 
  private:
-  std::unordered_map<std::string_view, const IrPart*> part_by_name_;
-  std::unordered_map<std::string_view, const IrInstance*> instance_by_name_;
-  std::unordered_map<std::string_view, NameSet> part_params_;
-  std::unordered_map<std::string_view, NameSet> own_params_;
+  struct Instance {
+    const IrInstance* instance = nullptr;
+    std::optional<NameSet> names;  // its own assignments, once asked for
+  };
+
+  void index() {
+    for (const IrPart& part : parts_) parts_by_name_[part.name] = &part;
+    for (const IrInstance& instance : instances_) instances_by_name_[instance.name] = Instance{&instance, {}};
+    indexed_ = true;
+  }
+
+  const NameSet& own_names(Instance& entry) {
+    if (!entry.names) {
+      entry.names.emplace();
+      for (const NamedValue& param : entry.instance->params) entry.names->insert(param.name);
+    }
+    return *entry.names;
+  }
+
+  const NameSet* part_params(std::string_view type_name) {
+    auto part = parts_by_name_.find(type_name);
+    if (part == parts_by_name_.end()) return nullptr;
+    auto [names, added] = part_names_.try_emplace(type_name);
+    if (added) {
+      for (const IrParam& param : part->second->params) names->second.insert(param.name);
+    }
+    return &names->second;
+  }
+
+  const std::vector<IrInstance>& instances_;
+  const std::vector<IrPart>& parts_;
+  bool indexed_ = false;
+  std::unordered_map<std::string_view, const IrPart*> parts_by_name_;
+  std::unordered_map<std::string_view, Instance> instances_by_name_;
+  std::unordered_map<std::string_view, NameSet> part_names_;
 };
 
 // The plain names and the instance.parameter pairs of a formula, each once, in written order.
@@ -273,7 +296,7 @@ std::pair<std::vector<IrCalcVar>, std::vector<IrCalcFormula>> lower_calcs(
   for (const CalcFormulaDef& formula : formulas) {
     if (!formula.id.empty()) formula_ids.insert(formula.id);
   }
-  const InstanceParams instance_params(instances, parts);
+  InstanceParams instance_params(instances, parts);
 
   std::vector<CheckedFormula> checked;
   for (std::size_t entry = 0; entry < formulas.size(); ++entry) {
