@@ -10,9 +10,9 @@
 #include "model/lower_params.hpp"
 #include "model/math.hpp"
 #include "model/placement.hpp"
-#include "syntax/build_expr.hpp"
 #include "syntax/span.hpp"
-#include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 namespace {

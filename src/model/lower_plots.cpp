@@ -8,9 +8,10 @@
 
 #include "model/math.hpp"
 #include "model/placement.hpp"
-#include "syntax/build_expr.hpp"
 #include "syntax/span.hpp"
-#include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 namespace {

@@ -7,6 +7,9 @@
 #include "syntax/build_expr.hpp"
 #include "syntax/build_module_items.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 

@@ -20,6 +20,12 @@ using test::render;
 using Texts = std::pair<std::string, std::string>;
 using Numbers = std::pair<double, double>;
 
+PlotAxis ranged(std::string low, std::string high) {
+  PlotAxis axis;
+  axis.range = Texts{std::move(low), std::move(high)};
+  return axis;
+}
+
 std::vector<std::string> trace_ids(const IrPlot& plot) {
   std::vector<std::string> ids;
   for (const IrTrace& trace : plot.traces) ids.push_back(trace.id);
@@ -36,8 +42,8 @@ TEST(LowerPlots, XRangeIsNeededOnlyForFunctionsAndSamplesWithoutSource) {
     bool reported;
   };
   const PlotAxis no_range{};
-  const PlotAxis numeric{Texts{"0", "10"}};
-  const PlotAxis symbolic{Texts{"0", "tmax"}};
+  const PlotAxis numeric = ranged("0", "10");
+  const PlotAxis symbolic = ranged("0", "tmax");
   const Case cases[] = {
       {"traces without x", true, false, std::nullopt, false, true},
       {"traces with an x block but no range", true, false, no_range, false, true},
@@ -220,7 +226,7 @@ TEST(LowerPlots, LengthsDropTrailingMillimetresThenBlanks) {
 IrPlot styled_plot(std::vector<InlineStyleDecl> plot_style, std::vector<InlineStyleDecl> trace_style) {
   PlotDef plot;
   plot.id = "p";
-  plot.x_axis = PlotAxis{Texts{"0", "1"}};
+  plot.x_axis = ranged("0", "1");
   plot.style = std::move(plot_style);
   plot.traces.push_back(TraceDef{"t", "x", std::nullopt, false, std::move(trace_style), {}});
   std::vector<SourceDiagnostic> diagnostics;
