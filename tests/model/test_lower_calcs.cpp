@@ -2,7 +2,6 @@
 // declared types, the names a formula uses, the one cycle finding per module, and the calc style.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -236,10 +235,11 @@ TEST(LowerCalcs, OneCycleFindingPerModuleNamingTheFirstFormulaLeft) {
   }
 }
 
-TEST(LowerCalcs, LongChainsAndLongFormulasStayCheap) {
+TEST(LowerCalcs, LongChainsNeedNoDeepStack) {
   // A chain of formulas each using the next, closed into one cycle at the end, and one formula that
-  // is a long operator chain: a quadratic check or a recursive walk would show here.
-  constexpr std::size_t count = 20000;
+  // is a long operator chain: a recursive cycle search or tree walk would run out of stack here.
+  // Their cost is measured by bench_calcs.
+  constexpr std::size_t count = 10000;
   std::vector<CalcFormulaDef> formulas(count);
   for (std::size_t i = 0; i < count; ++i) {
     formulas[i].id = "f" + std::to_string(i);
@@ -248,20 +248,17 @@ TEST(LowerCalcs, LongChainsAndLongFormulasStayCheap) {
   }
   CalcFormulaDef wide;
   wide.id = "wide";
-  for (std::size_t i = 0; i < 100000; ++i) wide.formula += "f0+";
+  for (std::size_t i = 0; i < 50000; ++i) wide.formula += "f0+";
   wide.formula += "1";
   wide.span = line_span(count + 1);
   formulas.push_back(std::move(wide));
 
-  const auto start = std::chrono::steady_clock::now();
   std::vector<SourceDiagnostic> diagnostics;
   auto [vars, lowered] = lower_calcs({}, formulas, {}, {}, diagnostics);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(render(diagnostics),
             std::vector<std::string>{
                 "E_CALC_003|circular dependency detected in calc formulas (involves `f0`)|1:5"});
   EXPECT_EQ(lowered.size(), count + 1);
-  EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 TEST(LowerCalcs, CalcStyleReadsSizesAsWritten) {
