@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "syntax/ast_module_items.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
