@@ -1,10 +1,14 @@
 #include "model/lower_module.hpp"
 
+#include <tuple>
+
+#include "model/lower_calcs.hpp"
 #include "model/lower_connections.hpp"
 #include "model/lower_diagram.hpp"
 #include "model/lower_instances.hpp"
 #include "model/lower_nets.hpp"
 #include "model/lower_params.hpp"
+#include "model/lower_plots.hpp"
 #include "model/lower_ports.hpp"
 
 namespace vorn {
@@ -13,7 +17,7 @@ namespace vorn {
 // follow this order.
 std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
     const ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
-    const std::vector<IrPart>& /*parts*/) {
+    const std::vector<IrPart>& parts) {
   std::vector<SourceDiagnostic> diagnostics;
   IrModule lowered;
   lowered.name = module.name;
@@ -38,6 +42,9 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
   lowered.net_taps = lower_net_taps(module.net_taps, module.nets, diagnostics);
 
   // Notes, figures, plots and calcs come here, in that order.
+  lowered.plots = lower_plots(module.plots, lowered.instances, lowered.net_taps, diagnostics);
+  std::tie(lowered.calc_vars, lowered.calc_formulas) =
+      lower_calcs(module.calc_vars, module.calc_formulas, lowered.instances, parts, diagnostics);
 
   lowered.bundle_connections =
       lower_connections(module.bundle_connections, module.ports, module.nets, diagnostics);
