@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -33,6 +34,13 @@ struct FigurePoint {
 
   std::variant<Absolute, PinAnchor> value;
 
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  FigurePoint() : value(Absolute{}) {}
+  template <typename Alternative>
+    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, FigurePoint>)
+  FigurePoint(Alternative alternative) : value(std::move(alternative)) {}
+
   bool operator==(const FigurePoint&) const = default;
 };
 
@@ -55,6 +63,13 @@ struct IrPatternOp {
 
   std::variant<Rotate, Grid> value;
 
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  IrPatternOp() : value(Grid{}) {}
+  template <typename Alternative>
+    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, IrPatternOp>)
+  IrPatternOp(Alternative alternative) : value(std::move(alternative)) {}
+
   bool operator==(const IrPatternOp&) const = default;
 };
 
@@ -72,6 +87,13 @@ struct IrMirrorAxis {
   };
 
   std::variant<X, Y, Line> value;
+
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  IrMirrorAxis() : value(X{}) {}
+  template <typename Alternative>
+    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, IrMirrorAxis>)
+  IrMirrorAxis(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const IrMirrorAxis&) const = default;
 };
@@ -154,6 +176,13 @@ struct FigureKind {
   std::variant<Line, Rect, Circle, Ellipse, Arc, Arrow, Text, Triangle, Polygon, Polyline, Parametric,
                Pattern, Mirror>
       value;
+
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  FigureKind() : value(Line{}) {}
+  template <typename Alternative>
+    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, FigureKind>)
+  FigureKind(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const FigureKind&) const = default;
 };

@@ -2,8 +2,10 @@
 
 #include "model/lower_connections.hpp"
 #include "model/lower_diagram.hpp"
+#include "model/lower_figures.hpp"
 #include "model/lower_instances.hpp"
 #include "model/lower_nets.hpp"
+#include "model/lower_notes.hpp"
 #include "model/lower_params.hpp"
 #include "model/lower_ports.hpp"
 
@@ -37,7 +39,10 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
 
   lowered.net_taps = lower_net_taps(module.net_taps, module.nets, diagnostics);
 
-  // Notes, figures, plots and calcs come here, in that order.
+  const AnchorNames anchors = anchor_names(lowered.instances, lowered.net_taps);
+  lowered.notes = lower_notes(module, anchors, diagnostics);
+  lowered.figures = lower_figures(module, anchors, diagnostics);
+  // Plots and calcs come here, in that order.
 
   lowered.bundle_connections =
       lower_connections(module.bundle_connections, module.ports, module.nets, diagnostics);
