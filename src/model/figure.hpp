@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -186,6 +188,17 @@ struct FigureKind {
 
   bool operator==(const FigureKind&) const = default;
 };
+
+// The tag of a kind (0 to 12) and its keyword in the source text.
+inline std::uint8_t figure_kind_tag(const FigureKind& kind) { return static_cast<std::uint8_t>(kind.value.index()); }
+
+inline std::string_view figure_kind_keyword(const FigureKind& kind) {
+  static constexpr std::string_view keywords[] = {"line",    "figure_rect", "circle",   "ellipse",  "arc",
+                                                  "arrow",   "figure_text", "triangle", "polygon",  "polyline",
+                                                  "parametric", "pattern",  "mirror"};
+  static_assert(std::size(keywords) == std::variant_size_v<decltype(FigureKind::value)>);
+  return keywords[kind.value.index()];
+}
 
 struct FigureStyle {
   std::optional<std::string> stroke_color;

@@ -290,6 +290,25 @@ TEST(LowerFigures, MirrorPlace) {
   }
 }
 
+TEST(LowerFigures, KindTagsAndKeywords) {
+  Lowered result = lower(
+      "    a: line from: (0, 0) to: (1, 1)\n    b: figure_rect place: (0, 0) size: (1, 1)\n"
+      "    c: circle place: (0, 0) radius: 1\n    d: ellipse place: (0, 0) radius: (1, 2)\n"
+      "    e: arc center: (0, 0) radius: 1 from_deg: 0 sweep_deg: 90\n    f: arrow from: (0, 0) to: (1, 1)\n"
+      "    g: figure_text \"t\" place: (0, 0)\n    h: triangle place: (0, 0) size: (1, 1)\n"
+      "    i: polygon place: (0, 0) points: [(0, 0) (1, 1)]\n    j: polyline from: (0, 0) points: [(1, 1)]\n"
+      "    k: parametric x: \"t\" y: \"t\" t: (0, 1, 0.5)\n"
+      "    l: pattern source: a rotate_around: (0, 0) count: 0 step_deg: 1\n    m: mirror source: l axis: x");
+  ASSERT_EQ(result.figures.size(), 14u);  // m#1 copies the pattern kind
+  const std::string_view keywords[] = {"line",    "figure_rect", "circle",   "ellipse", "arc",
+                                       "arrow",   "figure_text", "triangle", "polygon", "polyline",
+                                       "parametric", "pattern",  "mirror"};
+  for (std::uint8_t tag = 0; tag < 13; ++tag) {
+    EXPECT_EQ(figure_kind_tag(result.figures[tag].kind), tag);
+    EXPECT_EQ(figure_kind_keyword(result.figures[tag].kind), keywords[tag]);
+  }
+}
+
 TEST(LowerFigures, ExpressionNumbers) {
   struct Case {
     double value;
