@@ -267,9 +267,13 @@ FigurePoint mirror_point(const FigurePoint& point, const IrMirrorAxis& axis) {
   return mirror_figure_point(point, line.p1, line.p2);
 }
 
-void add_copy(const IrFigure& pattern, const IrFigure& source, std::string id, FigureKind kind,
-              std::optional<Pair> place, std::vector<IrFigure>& out) {
-  IrFigure copy;
+// Appends a copy made by `pattern` (at index `pattern_at` of `figures`) of the figure at
+// `source_at`. The list must have room: references into it stay valid only without reallocation.
+void add_copy(std::vector<IrFigure>& figures, std::size_t pattern_at, std::size_t source_at, std::string id,
+              FigureKind kind, std::optional<Pair> place) {
+  IrFigure& copy = figures.emplace_back();
+  const IrFigure& pattern = figures[pattern_at];
+  const IrFigure& source = figures[source_at];
   copy.id = std::move(id);
   copy.kind = std::move(kind);
   copy.z = pattern.z;
@@ -280,7 +284,17 @@ void add_copy(const IrFigure& pattern, const IrFigure& source, std::string id, F
   copy.place = place;
   copy.style = pattern.style ? pattern.style : source.style;
   copy.span = pattern.span;
-  out.push_back(std::move(copy));
+}
+
+// How many copies a pattern or mirror makes, counted in 64 bits.
+std::uint64_t copies_of(const IrFigure& figure) {
+  if (std::holds_alternative<FigureKind::Mirror>(figure.kind.value)) return 1;
+  const auto& op = std::get<FigureKind::Pattern>(figure.kind.value).op;
+  if (const auto* grid = std::get_if<IrPatternOp::Grid>(&op.value)) {
+    const std::uint64_t cells = std::uint64_t{grid->count_x} * grid->count_y;
+    return cells == 0 ? 0 : cells - 1;
+  }
+  return std::get<IrPatternOp::Rotate>(op.value).count;
 }
 
 }  // namespace
@@ -331,74 +345,85 @@ FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis) 
   return map_figure_points(kind, [&axis](const FigurePoint& point) { return mirror_point(point, axis); });
 }
 
-std::vector<IrFigure> expand_figures(const std::vector<IrFigure>& built, std::vector<SourceDiagnostic>& diagnostics) {
+void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics) {
+  const std::size_t built = figures.size();
   // The first figure of each id; generated figures never join, so they are never sources.
   std::unordered_map<std::string_view, std::size_t> first_of;
-  first_of.reserve(built.size());
-  for (std::size_t i = 0; i < built.size(); ++i) first_of.emplace(built[i].id, i);
+  first_of.reserve(built);
+  for (std::size_t i = 0; i < built; ++i) first_of.emplace(figures[i].id, i);
 
-  std::vector<IrFigure> generated;
-  for (const IrFigure& figure : built) {
-    const auto* pattern = std::get_if<FigureKind::Pattern>(&figure.kind.value);
-    const auto* mirror = std::get_if<FigureKind::Mirror>(&figure.kind.value);
-    if (pattern == nullptr && mirror == nullptr) continue;
-    auto found = first_of.find(pattern != nullptr ? pattern->source : mirror->source);
+  // First the patterns that may expand and their sources, so the list grows once: copies are
+  // made in place, and the texts the map views are never moved.
+  struct Expansion {
+    std::size_t pattern_at;
+    std::size_t source_at;
+    std::uint64_t copies;
+  };
+  std::vector<Expansion> expansions;
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < built; ++i) {
+    const IrFigure& figure = figures[i];
+    const std::string* source = nullptr;
+    if (const auto* pattern = std::get_if<FigureKind::Pattern>(&figure.kind.value)) source = &pattern->source;
+    if (const auto* mirror = std::get_if<FigureKind::Mirror>(&figure.kind.value)) source = &mirror->source;
+    if (source == nullptr) continue;
+    auto found = first_of.find(*source);
     if (found == first_of.end()) continue;  // the source was dropped
-    const IrFigure& source = built[found->second];
-
-    std::uint64_t copies = 1;
-    if (pattern != nullptr) {
-      if (const auto* grid = std::get_if<IrPatternOp::Grid>(&pattern->op.value)) {
-        const std::uint64_t cells = std::uint64_t{grid->count_x} * grid->count_y;
-        copies = cells == 0 ? 0 : cells - 1;
-      } else {
-        copies = std::get<IrPatternOp::Rotate>(pattern->op.value).count;
-      }
-    }
-    if (copies > kMaxGeneratedFigures - generated.size()) {
+    const std::uint64_t copies = copies_of(figure);
+    if (copies > kMaxGeneratedFigures - total) {
       diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id + "` pattern would generate " +
                                                        std::to_string(copies) + " figures (limit 100 000)",
                                                    figure.span, "E_FIG_010"));
       continue;
     }
-    generated.reserve(generated.size() + copies);
+    total += copies;
+    expansions.push_back({i, found->second, copies});
+  }
+  figures.reserve(built + total);
 
-    if (mirror != nullptr) {
-      std::optional<Pair> place = figure.place;
-      if (source.place) {
-        place = mirror_pair(*source.place, mirror->axis);
-        if (figure.place) place = Pair{place->first + figure.place->first, place->second + figure.place->second};
+  for (const Expansion& e : expansions) {
+    // Copies of the values used while the list grows (within its reserved room).
+    const std::string id = figures[e.pattern_at].id;
+    const std::optional<Pair> place = figures[e.pattern_at].place;
+    const FigureKind& source_kind = figures[e.source_at].kind;
+    const FigureKind& kind = figures[e.pattern_at].kind;
+    if (const auto* mirror = std::get_if<FigureKind::Mirror>(&kind.value)) {
+      std::optional<Pair> mirrored = place;
+      if (const std::optional<Pair>& source_place = figures[e.source_at].place) {
+        mirrored = mirror_pair(*source_place, mirror->axis);
+        if (place) mirrored = Pair{mirrored->first + place->first, mirrored->second + place->second};
       }
-      add_copy(figure, source, figure.id + "#1", mirror_figure_kind(source.kind, mirror->axis), place, generated);
+      add_copy(figures, e.pattern_at, e.source_at, id + "#1", mirror_figure_kind(source_kind, mirror->axis),
+               mirrored);
       continue;
     }
-    if (const auto* grid = std::get_if<IrPatternOp::Grid>(&pattern->op.value)) {
+    const IrPatternOp& op = std::get<FigureKind::Pattern>(kind.value).op;
+    if (const auto* grid = std::get_if<IrPatternOp::Grid>(&op.value)) {
       std::uint64_t k = 0;
       for (std::uint32_t j = 0; j < grid->count_y; ++j) {
         for (std::uint32_t i = 0; i < grid->count_x; ++i) {
           if (i == 0 && j == 0) continue;
           const Pair offset{static_cast<double>(i) * grid->dx, static_cast<double>(j) * grid->dy};
-          FigureKind kind = map_figure_points(
-              source.kind, [&offset](const FigurePoint& point) { return translate_figure_point(offset, point); });
-          add_copy(figure, source, figure.id + "#" + std::to_string(++k), std::move(kind), figure.place, generated);
+          FigureKind moved = map_figure_points(
+              source_kind, [&offset](const FigurePoint& point) { return translate_figure_point(offset, point); });
+          add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(++k), std::move(moved), place);
         }
       }
     } else {
-      const auto& rotate = std::get<IrPatternOp::Rotate>(pattern->op.value);
+      const auto& rotate = std::get<IrPatternOp::Rotate>(op.value);
       Pair centre{0.0, 0.0};
       if (const auto* absolute = std::get_if<FigurePoint::Absolute>(&rotate.center.value)) {
         centre = {absolute->x, absolute->y};
       }
       for (std::uint64_t k = 1; k <= rotate.count; ++k) {
         const double angle = static_cast<double>(k) * rotate.step_deg;
-        FigureKind kind = map_figure_points(source.kind, [&centre, angle](const FigurePoint& point) {
+        FigureKind turned = map_figure_points(source_kind, [&centre, angle](const FigurePoint& point) {
           return rotate_figure_point(centre, angle, point);
         });
-        add_copy(figure, source, figure.id + "#" + std::to_string(k), std::move(kind), figure.place, generated);
+        add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(k), std::move(turned), place);
       }
     }
   }
-  return generated;
 }
 
 std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,
@@ -417,8 +442,7 @@ std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& 
     }
     figures.push_back(lower_figure(entry));
   }
-  std::vector<IrFigure> generated = expand_figures(figures, diagnostics);
-  figures.insert(figures.end(), std::make_move_iterator(generated.begin()), std::make_move_iterator(generated.end()));
+  expand_figures(figures, diagnostics);
   return figures;
 }
 

@@ -24,9 +24,10 @@ inline constexpr std::uint64_t kMaxParametricSamples = 100000;
 std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,
                                     std::vector<SourceDiagnostic>& diagnostics);
 
-// The copies the patterns and mirrors of `built` generate, in order. A pattern or mirror whose
-// copies would take the total past kMaxGeneratedFigures makes none and gets "E_FIG_010".
-std::vector<IrFigure> expand_figures(const std::vector<IrFigure>& built, std::vector<SourceDiagnostic>& diagnostics);
+// Appends to `figures` the copies its patterns and mirrors generate, in order; the copies are never
+// sources themselves. A pattern or mirror whose copies would take the total past
+// kMaxGeneratedFigures makes none and gets "E_FIG_010".
+void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics);
 
 // `kind` mirrored across `axis`: points, arc angles, polygon and polyline lists, and the
 // expressions of a parametric curve.
