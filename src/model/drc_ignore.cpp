@@ -1,7 +1,7 @@
 #include "model/drc_ignore.hpp"
 
 #include "model/upper_case.hpp"
-#include "syntax/text.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "syntax/build_expr.hpp"
-#include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 namespace {

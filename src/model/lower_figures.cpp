@@ -15,7 +15,7 @@
 #include "model/math.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
-#include "syntax/text.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 namespace {

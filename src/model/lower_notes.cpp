@@ -5,9 +5,10 @@
 #include <utility>
 
 #include "model/placement.hpp"
-#include "syntax/build_expr.hpp"
 #include "syntax/span.hpp"
-#include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 namespace {

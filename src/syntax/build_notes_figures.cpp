@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "syntax/build_bundle.hpp"
-#include "syntax/build_expr.hpp"
 #include "syntax/build_module_items.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 

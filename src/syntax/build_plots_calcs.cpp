@@ -10,6 +10,9 @@
 #include "syntax/build_module_items.hpp"
 #include "syntax/build_notes_figures.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 

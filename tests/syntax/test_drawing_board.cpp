@@ -9,7 +9,7 @@
 
 #include "parse_support.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/text.hpp"
+#include "text/trim.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
