@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/model/upper_case_table.inc: the Unicode upper-case mappings of Python's str.upper()."""
+"""Writes src/text/upper_case_table.inc: the Unicode upper-case mappings of Python's str.upper()."""
 import sys
 import unicodedata
 

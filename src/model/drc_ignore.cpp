@@ -1,7 +1,7 @@
 #include "model/drc_ignore.hpp"
 
-#include "model/upper_case.hpp"
 #include "text/trim.hpp"
+#include "text/upper_case.hpp"
 
 namespace vorn {
 namespace {

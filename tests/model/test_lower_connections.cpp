@@ -1,13 +1,14 @@
 // Connection statements lowered to connections: pairs along chains, bus ranges, bracketed lists,
 // bare names as ports or nets, and the bus findings.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/lower_connections.hpp"
 #include "model_support.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
 
 namespace vorn {
 namespace {

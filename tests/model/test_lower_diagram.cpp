@@ -1,7 +1,5 @@
 // Nets, module style, block and flow elements and net taps of whole modules, through parse_source
 // and build_ir, with their findings in order.
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +9,9 @@
 #include "model/lower_diagram.hpp"
 #include "model/lower_nets.hpp"
 #include "model_support.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
 
 namespace vorn {
 namespace {

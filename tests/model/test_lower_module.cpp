@@ -1,7 +1,5 @@
 // Whole modules lowered through parse_source and build_ir: ports, parameters, instances and the
 // findings of the first steps, in order.
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +9,9 @@
 #include "model/lower_instances.hpp"
 #include "model/lower_ports.hpp"
 #include "model_support.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
 
 namespace vorn {
 namespace {

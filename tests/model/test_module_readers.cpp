@@ -1,7 +1,5 @@
-// The small readers of module lowering: drc-ignore comments, inline style values, placement
-// keywords and upper-casing.
-#include <gtest/gtest.h>
-
+// The small readers of module lowering: drc-ignore comments, inline style values and placement
+// keywords.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +8,9 @@
 #include "model/drc_ignore.hpp"
 #include "model/inline_style.hpp"
 #include "model/placement.hpp"
-#include "model/upper_case.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
 
 namespace vorn {
 namespace {
@@ -176,13 +176,6 @@ TEST(Placement, KeywordReaders) {
   EXPECT_EQ(lower_placement(pin, Rotation::Deg90, MirrorMode::Both),
             (IrPlacement{PlaceTarget{PlaceTarget::Pin{"U1", "A"}}, -3, 4, Rotation::Deg90,
                          MirrorMode::Both, "top"}));
-}
-
-TEST(UpperCase, FullUnicodeMappings) {
-  EXPECT_EQ(to_upper_unicode("drc-e001 abc"), "DRC-E001 ABC");
-  EXPECT_EQ(to_upper_unicode("straße ﬁ ŉ"), "STRASSE FI ʼN");
-  EXPECT_EQ(to_upper_unicode("µ ǅ ω 𐐨"), "Μ Ǆ Ω 𐐀");
-  EXPECT_EQ(to_upper_unicode("\xff a \xe2\x82"), "\xff A \xe2\x82");  // broken bytes stay
 }
 
 }  // namespace
