@@ -40,7 +40,8 @@ struct FigurePoint {
   // usable inside this class's definition.
   FigurePoint() : value(Absolute{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, FigurePoint>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, FigurePoint>)
   FigurePoint(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const FigurePoint&) const = default;
@@ -69,7 +70,8 @@ struct IrPatternOp {
   // usable inside this class's definition.
   IrPatternOp() : value(Grid{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, IrPatternOp>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, IrPatternOp>)
   IrPatternOp(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const IrPatternOp&) const = default;
@@ -94,7 +96,8 @@ struct IrMirrorAxis {
   // usable inside this class's definition.
   IrMirrorAxis() : value(X{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, IrMirrorAxis>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, IrMirrorAxis>)
   IrMirrorAxis(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const IrMirrorAxis&) const = default;
@@ -183,7 +186,8 @@ struct FigureKind {
   // usable inside this class's definition.
   FigureKind() : value(Line{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, FigureKind>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, FigureKind>)
   FigureKind(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const FigureKind&) const = default;
