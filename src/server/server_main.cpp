@@ -1,3 +1,5 @@
+#include "server/server_main.hpp"
+
 #include <unistd.h>
 
 #include <csignal>
@@ -11,7 +13,7 @@ bool serve_main() {
   LspServer server(STDIN_FILENO, STDOUT_FILENO);
   Backend backend(server.client());
   register_handlers(server, backend);
-  return server.serve() == LspServer::Outcome::finished;
+  return server.serve() == LspServer::Outcome::Finished;
 }
 
 int run_main() {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <charconv>
 
-#include "server/uri.hpp"
+#include "text/ascii.hpp"
 
 namespace vorn {
 
@@ -101,7 +101,7 @@ Frame FrameReader::next() {
   bool usable = true;
   for (;;) {
     std::string_view line;
-    if (!read_line(line)) return Frame{Frame::Kind::end, {}};
+    if (!read_line(line)) return Frame{Frame::Kind::End, {}};
     if (line.empty()) break;
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) {
@@ -118,13 +118,13 @@ Frame FrameReader::next() {
     }
   }
   // Without a length the body cannot be skipped; the next header line is looked for right away.
-  if (!has_length) return Frame{Frame::Kind::undecodable, {}};
+  if (!has_length) return Frame{Frame::Kind::Undecodable, {}};
 
   while (buffer_.size() - pos_ < length) {
-    if (!fill()) return Frame{Frame::Kind::end, {}};
+    if (!fill()) return Frame{Frame::Kind::End, {}};
   }
   const auto size = static_cast<std::size_t>(length);
-  Frame frame{usable ? Frame::Kind::body : Frame::Kind::undecodable, {}};
+  Frame frame{usable ? Frame::Kind::Body : Frame::Kind::Undecodable, {}};
   if (usable) {
     if (pos_ == 0 && buffer_.size() == size) {
       frame.body = std::move(buffer_);

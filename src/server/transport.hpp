@@ -11,11 +11,11 @@ namespace vorn {
 
 struct Frame {
   enum class Kind : std::uint8_t {
-    body,         // a complete body
-    undecodable,  // a header block without a usable length, or with a charset other than UTF-8
-    end,          // end of input (or the reader was stopped)
+    Body,         // a complete Body
+    Undecodable,  // a header block without a usable length, or with a charset other than UTF-8
+    End,          // end of input (or the reader was stopped)
   };
-  Kind kind = Kind::end;
+  Kind kind = Kind::End;
   std::string body;
 };
 

@@ -1,7 +1,4 @@
 // Notes, figures, plots and calc entries of a module.
-//
-// This header is part of ast.hpp: it is included there after `Expr`, `InlineStyleDecl` and
-// `Placement` and before `ModuleDef`. Include "syntax/ast.hpp" rather than this file.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "syntax/ast_module_items.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "syntax/build_bundle.hpp"
-#include "syntax/build_module_items.hpp"
+#include "syntax/build_instance.hpp"
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"

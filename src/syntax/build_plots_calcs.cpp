@@ -7,7 +7,7 @@
 
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/build_module_items.hpp"
+#include "syntax/build_instance.hpp"
 #include "syntax/build_notes_figures.hpp"
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"
@@ -218,7 +218,7 @@ Expr build_default_value(ParseNode node, const LineIndex& lines) {
       return Expr::Float{parse_f64(value.text()).value_or(0.0), span};
     case Rule::integer:
       return Expr::Integer{parse_i64(value.text()).value_or(0), span};
-    case Rule::si_value:
+    case Rule::si_value_:
       return build_expr(value, lines);
     default:
       return Expr::Float{0.0, span};

@@ -62,15 +62,18 @@ TEST(RuleTable, DataFileHeaderAndNamesAgree) {
   for (std::sregex_iterator it(header.begin(), header.end(), enumerator), end; it != end; ++it) {
     auto number = static_cast<std::size_t>(std::stoul((*it)[2].str()));
     ASSERT_LT(number, rule_count);
-    EXPECT_EQ((*it)[1].str(), rule_name(static_cast<Rule>(number)));
+    // A rule whose name is a macro of a system header (`si_value`) takes a trailing underscore.
+    std::string name = (*it)[1].str();
+    if (name.ends_with('_')) name.pop_back();
+    EXPECT_EQ(name, rule_name(static_cast<Rule>(number)));
     ++seen;
   }
   EXPECT_EQ(seen, rule_count);
   EXPECT_EQ(rule_name(Rule::EOI), "EOI");
   EXPECT_EQ(rule_name(Rule::drc_field), "drc_field");
-  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::COMMENT)), peg::RuleKind::silent_atomic);
-  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::pin_override_sep)), peg::RuleKind::silent);
-  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::note_raw_block)), peg::RuleKind::atomic);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::COMMENT)), peg::RuleKind::SilentAtomic);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::pin_override_sep)), peg::RuleKind::Silent);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::note_raw_block)), peg::RuleKind::Atomic);
 }
 
 TEST(GrammarErrors, PositionsAndExpectedLists) {

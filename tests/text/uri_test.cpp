@@ -1,36 +1,10 @@
-// Document URIs: kinds by extension and conversion between file URIs and paths.
+// Document URIs: conversion between file URIs and paths.
 #include <gtest/gtest.h>
 
-#include "server/uri.hpp"
+#include "text/uri.hpp"
 
 namespace vorn {
 namespace {
-
-TEST(DocumentKind, ByExtensionOfThePath) {
-  const struct {
-    std::string_view uri;
-    DocumentKind kind;
-  } cases[] = {
-      {"file:///p/x.vorn", DocumentKind::source},
-      {"file:///p/x.VORN", DocumentKind::source},
-      {"file:///p/x.Vlib", DocumentKind::source},
-      {"file:///p/x.vstyle", DocumentKind::stylesheet},
-      {"file:///p/x.VSTYLE", DocumentKind::stylesheet},
-      {"file:///p/notes.txt", DocumentKind::other},
-      {"file:///p/Makefile", DocumentKind::other},
-      {"file:///p/.vorn", DocumentKind::other},
-      {"file:///p/..vorn", DocumentKind::source},
-      {"file:///p.vorn/x", DocumentKind::other},
-      {"file:///p/x.vorn?query.txt#frag.txt", DocumentKind::source},
-      {"file:///p/x.txt?q=a.vorn", DocumentKind::other},
-      {"untitled:Untitled-1.vorn", DocumentKind::source},
-      {"https://example.com/lib/x.vlib", DocumentKind::source},
-      {"file://host.vorn", DocumentKind::other},
-      {"file:///p/x%2Evorn", DocumentKind::other},
-      {"", DocumentKind::other},
-  };
-  for (const auto& c : cases) EXPECT_EQ(document_kind(c.uri), c.kind) << c.uri;
-}
 
 TEST(FileUriToPath, OnlyLocalFileUris) {
   const struct {
