@@ -1,7 +1,4 @@
 // Notes, figures, plots and calc entries of a module.
-//
-// This header is part of ast.hpp: it is included there after `Expr`, `InlineStyleDecl` and
-// `Placement` and before `ModuleDef`. Include "syntax/ast.hpp" rather than this file.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +51,8 @@ struct FigureCoord {
   // usable inside this class's definition.
   FigureCoord() : value(Absolute{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, FigureCoord>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, FigureCoord>)
   FigureCoord(Alternative alternative) : value(std::move(alternative)) {}
   bool operator==(const FigureCoord&) const = default;
 };
@@ -80,7 +78,8 @@ struct PatternOp {
 
   PatternOp() : value(Grid{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, PatternOp>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, PatternOp>)
   PatternOp(Alternative alternative) : value(std::move(alternative)) {}
   bool operator==(const PatternOp&) const = default;
 };
@@ -101,7 +100,8 @@ struct MirrorAxis {
 
   MirrorAxis() : value(X{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, MirrorAxis>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, MirrorAxis>)
   MirrorAxis(Alternative alternative) : value(std::move(alternative)) {}
   bool operator==(const MirrorAxis&) const = default;
 };
@@ -186,7 +186,8 @@ struct FigureShape {
 
   FigureShape() : value(Line{}) {}
   template <typename Alternative>
-    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, FigureShape>)
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, FigureShape>)
   FigureShape(Alternative alternative) : value(std::move(alternative)) {}
   bool operator==(const FigureShape&) const = default;
 };
