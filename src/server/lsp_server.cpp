@@ -80,6 +80,12 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
     Incoming message = frame.kind == Frame::Kind::body
                            ? decode_message(frame.body)
                            : Incoming{Incoming::Kind::undecodable, {}, {}, {}, false};
+    // A body that is not JSON at all was most likely cut by a wrong length; what follows it is
+    // not trusted to start a frame.
+    if (frame.kind == Frame::Kind::body && message.kind == Incoming::Kind::undecodable &&
+        !nlohmann::json::accept(frame.body)) {
+      reader.resync();
+    }
     if (message.kind == Incoming::Kind::notification && message.method == "$/cancelRequest" &&
         message.params && message.params->is_object()) {
       const auto id = message.params->find("id");

@@ -18,6 +18,24 @@ namespace {
 // can bring.
 constexpr std::size_t read_size = 64 * 1024;
 
+// Where a frame starts again after a bad one; header names are compared ASCII case-insensitively.
+constexpr std::string_view length_header = "content-length:";
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The first "Content-Length:" at or after `from`.
+std::size_t find_length_header(std::string_view text, std::size_t from) {
+  while (from < text.size() && text.size() - from >= length_header.size()) {
+    const std::size_t at = text.find_first_of("cC", from);
+    if (at == std::string_view::npos || text.size() - at < length_header.size()) break;
+    std::size_t i = 1;
+    while (i < length_header.size() && ascii_lower(text[at + i]) == length_header[i]) ++i;
+    if (i == length_header.size()) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -42,6 +60,65 @@ bool utf8_content_type(std::string_view value) {
     if (!ascii_iequals(charset, "utf-8") && !ascii_iequals(charset, "utf8")) return false;
   }
   return true;
+}
+
+// The UTF-8 sequence that starts at `at`: its length when it is well formed; otherwise the length
+// of its longest start that could still have become well formed (at least 1), which is replaced
+// by one U+FFFD.
+struct Sequence {
+  std::size_t size;
+  bool valid;
+};
+
+Sequence sequence_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {1, true};
+  std::size_t need = 0;
+  unsigned char low = 0x80;  // the range of the first continuation byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) low = 0xA0;  // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return {1, false};
+  }
+  std::size_t size = 1;
+  for (; size <= need; ++size) {
+    if (at + size >= text.size()) return {size, false};
+    const unsigned char next = byte(at + size);
+    if (next < low || next > high) return {size, false};
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {size, true};
+}
+
+// Replaces each ill-formed sequence by U+FFFD; a valid text is left as it is.
+void make_valid_utf8(std::string& text) {
+  std::string out;
+  std::size_t run = 0;  // start of the valid bytes not yet copied
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const Sequence sequence = sequence_at(text, at);
+    if (!sequence.valid) {
+      if (out.empty()) out.reserve(text.size() + 16);
+      out.append(text, run, at - run);
+      out += "\xEF\xBF\xBD";
+      run = at + sequence.size;
+    }
+    at += sequence.size;
+  }
+  if (run == 0) return;
+  out.append(text, run);
+  text = std::move(out);
 }
 
 }  // namespace
@@ -79,59 +156,105 @@ bool FrameReader::fill() {
   }
 }
 
-bool FrameReader::read_line(std::string_view& line) {
+FrameReader::LineRead FrameReader::read_line(std::string_view& line) {
   for (;;) {
     const auto newline = buffer_.find('\n', scan_);
     if (newline != std::string::npos) {
+      if (newline - pos_ > max_header_line) return LineRead::too_long;
       std::size_t end = newline;
       if (end > pos_ && buffer_[end - 1] == '\r') --end;
       line = std::string_view(buffer_).substr(pos_, end - pos_);
       pos_ = newline + 1;
       scan_ = pos_;
-      return true;
+      return LineRead::line;
     }
     scan_ = buffer_.size();
+    if (buffer_.size() - pos_ > max_header_line) return LineRead::too_long;
+    if (!fill()) return LineRead::end;
+  }
+}
+
+bool FrameReader::skip_to_header() {
+  for (;;) {
+    const std::size_t at = find_length_header(buffer_, pos_);
+    if (at != std::string::npos) {
+      pos_ = scan_ = at;
+      return true;
+    }
+    // Only a header cut by the end of what has arrived is kept, so skipping costs no memory.
+    const std::size_t keep = length_header.size() - 1;
+    if (buffer_.size() - pos_ > keep) pos_ = buffer_.size() - keep;
+    scan_ = pos_;
     if (!fill()) return false;
   }
 }
 
+Frame FrameReader::give_up(std::size_t resume_at) {
+  pos_ = scan_ = resume_at;
+  resync_ = true;
+  return Frame{Frame::Kind::undecodable, {}};
+}
+
+void FrameReader::resync() { resync_ = true; }
+
 Frame FrameReader::next() {
+  if (resync_) {
+    if (!skip_to_header()) return Frame{Frame::Kind::end, {}};
+    resync_ = false;
+  }
   std::uint64_t length = 0;
   bool has_length = false;
-  bool usable = true;
+  bool utf8 = true;
   for (;;) {
     std::string_view line;
-    if (!read_line(line)) return Frame{Frame::Kind::end, {}};
+    const LineRead read = read_line(line);
+    if (read == LineRead::end) return Frame{Frame::Kind::end, {}};
+    // A bad line is given up from its second byte on, so a header further along it (a message
+    // glued to garbage without a line break) is found again.
+    if (read == LineRead::too_long) return give_up(pos_ + 1);
+    const auto line_start = static_cast<std::size_t>(line.data() - buffer_.data());
     if (line.empty()) break;
     const auto colon = line.find(':');
-    if (colon == std::string_view::npos) {
-      usable = false;
-      continue;
+    if (colon == std::string_view::npos ||
+        find_length_header(line, line.find_first_not_of(" \t") + 1) != std::string_view::npos) {
+      return give_up(line_start + 1);
     }
     const std::string_view name = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
     if (ascii_iequals(name, "Content-Length")) {
       const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
       has_length = ec == std::errc{} && ptr == value.data() + value.size() && !value.empty();
+      if (!has_length) return give_up(line_start + 1);
     } else if (ascii_iequals(name, "Content-Type")) {
-      usable = usable && utf8_content_type(value);
+      utf8 = utf8 && utf8_content_type(value);
     }
   }
-  // Without a length the body cannot be skipped; the next header line is looked for right away.
-  if (!has_length) return Frame{Frame::Kind::undecodable, {}};
+  if (!has_length) return give_up(pos_);
+
+  if (!utf8) {
+    // Skipped as it arrives, never held.
+    std::uint64_t left = length;
+    while (buffer_.size() - pos_ < left) {
+      left -= buffer_.size() - pos_;
+      pos_ = buffer_.size();
+      if (!fill()) return Frame{Frame::Kind::end, {}};
+    }
+    pos_ += static_cast<std::size_t>(left);
+    scan_ = pos_;
+    resync_ = true;
+    return Frame{Frame::Kind::undecodable, {}};
+  }
 
   while (buffer_.size() - pos_ < length) {
     if (!fill()) return Frame{Frame::Kind::end, {}};
   }
   const auto size = static_cast<std::size_t>(length);
-  Frame frame{usable ? Frame::Kind::body : Frame::Kind::undecodable, {}};
-  if (usable) {
-    if (pos_ == 0 && buffer_.size() == size) {
-      frame.body = std::move(buffer_);
-      buffer_.clear();
-    } else {
-      frame.body.assign(buffer_, pos_, size);
-    }
+  Frame frame{Frame::Kind::body, {}};
+  if (pos_ == 0 && buffer_.size() == size) {
+    frame.body = std::move(buffer_);
+    buffer_.clear();
+  } else {
+    frame.body.assign(buffer_, pos_, size);
   }
   pos_ += size;
   scan_ = pos_;
@@ -139,6 +262,7 @@ Frame FrameReader::next() {
     buffer_.clear();
     pos_ = scan_ = 0;
   }
+  make_valid_utf8(frame.body);
   return frame;
 }
 
