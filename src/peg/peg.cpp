@@ -11,7 +11,11 @@
 //   call is answered without running the body, applying exactly the attempt records that running
 //   it would have left (see `Analyser`);
 // - tight loops for repetitions whose item takes single ASCII bytes, and for the skip's whitespace;
-// - a small memo of successful calls that recorded nothing (see `Matcher::Memo`).
+// - a small memo of successful calls that recorded nothing (see `Matcher::Memo`);
+// - scans to a closing literal: `(!L ANY)*` without a skip inside runs as one search for L, and
+//   each parse remembers per scan where L was last found or from where it is known to be absent,
+//   so a text with many openers and no closer (a block comment opened inside every string) costs
+//   linear time, not quadratic.
 // Each stands for rule calls that a plain run makes; near the nesting bound they give way, so the
 // bound is hit exactly where a plain run hits it (see `shortcut_margin`).
 #include "peg/peg.hpp"
@@ -106,6 +110,15 @@ struct OpNode {
   Op op;
   std::uint32_t a = 0;
   std::uint32_t b = 0;
+  // For x* where x is `!L ANY` with a literal L starting with an ASCII byte: 1 + index into
+  // `Grammar::Impl::scans`, else 0.
+  std::uint32_t scan = 0;
+};
+
+// The closing literal of a scan, as offset and length into the literal pool.
+struct Scan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
 };
 
 struct CharSet {
@@ -156,6 +169,7 @@ struct Grammar::Impl {
   std::vector<std::uint32_t> kids;
   std::string literals;
   std::vector<CharSet> sets;
+  std::vector<Scan> scans;
   int whitespace = -1;
   int comment = -1;
   // The bytes at which the implicit skip may do something: elsewhere its WHITESPACE and COMMENT
@@ -455,6 +469,27 @@ void merge_char_choices(Grammar::Impl& g) {
     if (!ok) continue;
     g.sets.push_back(std::move(merged));
     op = {Op::set, static_cast<std::uint32_t>(g.sets.size() - 1), 0};
+  }
+}
+
+// Marks every x* whose x is `!L ANY` for a literal L whose first byte is ASCII. Such a repetition
+// stops at the first character boundary where L matches, or at the end; since an ASCII byte is
+// never inside a longer character, that is the first byte position where L occurs.
+void mark_scans(Grammar::Impl& g) {
+  for (auto& op : g.ops) {
+    if (op.op != Op::star) continue;
+    const OpNode& item = g.ops[op.a];
+    if (item.op != Op::seq || item.b != 2) continue;
+    const OpNode& guard = g.ops[g.kids[item.a]];
+    const OpNode& step = g.ops[g.kids[item.a + 1]];
+    if (guard.op != Op::not_ || step.op != Op::any) continue;
+    const OpNode& closer = g.ops[guard.a];
+    if (closer.op != Op::literal || closer.b == 0 ||
+        static_cast<unsigned char>(g.literals[closer.a]) >= 0x80) {
+      continue;
+    }
+    g.scans.push_back({closer.a, closer.b});
+    op.scan = static_cast<std::uint32_t>(g.scans.size());
   }
 }
 
@@ -827,6 +862,7 @@ std::unique_ptr<Grammar> Grammar::load(std::string_view rule_lines, std::string&
     if (names[r] == "COMMENT") g.comment = static_cast<int>(r);
   }
   merge_char_choices(g);
+  mark_scans(g);
   Analyser(g).run();
   return grammar;
 }
@@ -864,7 +900,10 @@ class Matcher {
         text_(reinterpret_cast<const unsigned char*>(text.data())),
         len_(text.size()),
         nodes_(nodes),
-        memo_(options.first_sets ? kMemoSize : 0) {}
+        memo_(options.first_sets ? kMemoSize : 0),
+        scan_memo_(options.first_sets ? g.scans.size() : 0),
+        scan_(options.first_sets),
+        skipless_(g.whitespace < 0 && g.comment < 0) {}
 
   // A rule call: answered from the first-set analysis where it applies, else run.
   [[gnu::always_inline]] inline bool call(RuleId r) {
@@ -1134,6 +1173,11 @@ class Matcher {
         step(op.a);
         return true;
       case Op::star:
+        // Without a skip between its attempts the scan is one search.
+        if (op.scan && scan_ && (atomic_ || skipless_)) {
+          pos_ = find_closer(op.scan - 1);
+          return true;
+        }
         repeat_rest(op);
         return true;
       case Op::plus:
@@ -1169,6 +1213,20 @@ class Matcher {
       }
     }
     return false;
+  }
+
+  // Where the closing literal of scan `k` first occurs at or after the current position, or the
+  // end of the text. Each answer is remembered with the position it was searched from: it holds
+  // for every position between the two, and an absent literal stays absent further on.
+  std::size_t find_closer(std::size_t k) {
+    ScanMemo& m = scan_memo_[k];
+    if (m.valid && m.from <= pos_ && pos_ <= m.found) return m.found;
+    const Scan& scan = g_.scans[k];
+    const std::string_view text(reinterpret_cast<const char*>(text_), len_);
+    const std::size_t at =
+        text.find(std::string_view(g_.literals).substr(scan.offset, scan.length), pos_);
+    m = {true, pos_, at == std::string_view::npos ? len_ : at};
+    return m.found;
   }
 
   // x* (for x+, the part after the first x and its skip): every attempt but the first is
@@ -1221,6 +1279,15 @@ class Matcher {
   std::uint32_t peak_ = 0;  // deepest rule level reached by the innermost running call
   std::uint64_t record_version_ = 0;  // counts changes of the attempt records
   std::vector<Memo> memo_;
+  // The last answer of each scan (see `find_closer`); `found` is the text's length when absent.
+  struct ScanMemo {
+    bool valid = false;
+    std::size_t from = 0;
+    std::size_t found = 0;
+  };
+  std::vector<ScanMemo> scan_memo_;
+  const bool scan_;      // scans run as searches
+  const bool skipless_;  // the grammar has no skip, so scans may run outside atomic mode too
 };
 
 // The most nodes reserved up front (about 100 MB); larger trees grow the usual way.

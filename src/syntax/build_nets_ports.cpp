@@ -10,6 +10,14 @@
 namespace vorn {
 namespace {
 
+// The digits of a `slot_number`: one digit alone is followed by the blanks and comment that the
+// node takes in after it, which are no part of the number.
+std::string_view slot_digits(std::string_view text) {
+  text = text.substr(0, text.find("//"));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 PortDef build_port(ParseNode node, const LineIndex& lines) {
   PortDef port;
   for (ParseNode child : node.children()) {
@@ -36,7 +44,7 @@ PortDef build_port(ParseNode node, const LineIndex& lines) {
           if (part.rule() == Rule::side_name) {
             side.side_name = part.text();
           } else if (part.rule() == Rule::slot_number) {
-            side.slot = parse_u32(part.text()).value_or(1);
+            side.slot = parse_u32(slot_digits(part.text())).value_or(1);
           }
         }
         port.side = std::move(side);

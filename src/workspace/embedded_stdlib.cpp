@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -98,8 +99,43 @@ std::error_code open_owned_path(int root, std::string_view rel, bool create, Fd&
   return {};
 }
 
-// Writes `contents` as the whole file at the relative path `rel` below `root`, creating the file
-// or truncating it. Only a regular file is written; a link at its place is refused.
+// A fresh name for a file being written in a directory: unpredictable, so that another local user
+// cannot plant anything under it in advance, and hidden.
+std::string temporary_name(std::string_view leaf) {
+  static thread_local std::mt19937_64 engine = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), static_cast<unsigned>(::getpid())};
+    return std::mt19937_64(seed);
+  }();
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = ".";
+  name.append(leaf);
+  name += '.';
+  for (int i = 0; i < 16; ++i) name += kDigits[engine() % 36];
+  name += ".tmp";
+  return name;
+}
+
+std::error_code write_all(int fd, std::string_view contents) {
+  const char* data = contents.data();
+  std::size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// Writes `contents` as the whole file at the relative path `rel` below `root`. The file is written
+// under a temporary name and renamed over its target, so that a reader (another server process)
+// sees the old or the new file, never a partly written one, and a hard link at the target is
+// replaced instead of written through. Only a regular file is replaced; a symbolic link, a
+// directory or anything else at the target is refused.
 std::error_code write_file_at(int root, std::string_view rel, std::string_view contents) {
   std::size_t slash = rel.rfind('/');
   std::string_view leaf = slash == std::string_view::npos ? rel : rel.substr(slash + 1);
@@ -109,27 +145,30 @@ std::error_code write_file_at(int root, std::string_view rel, std::string_view c
   if (auto ec = open_owned_path(root, parent_rel, false, parent)) return ec;
 
   std::string name(leaf);
-  // Non-blocking so that a FIFO planted under the name cannot hang the open.
-  Fd file(::openat(parent.get(), name.c_str(),
-                   O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-  if (file.get() < 0) return last_error();
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return last_error();
-  if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-  if (::ftruncate(file.get(), 0) != 0) return last_error();
-
-  const char* data = contents.data();
-  std::size_t left = contents.size();
-  while (left > 0) {
-    ssize_t n = ::write(file.get(), data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return last_error();
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+  if (::fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+  } else if (errno != ENOENT) {
+    return last_error();
   }
-  return file.close();
+
+  std::string temp;
+  Fd file;
+  for (int attempt = 0; attempt < 16 && file.get() < 0; ++attempt) {
+    temp = temporary_name(leaf);
+    file = Fd(::openat(parent.get(), temp.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (file.get() < 0 && errno != EEXIST) return last_error();
+  }
+  if (file.get() < 0) return std::make_error_code(std::errc::file_exists);
+
+  std::error_code ec = write_all(file.get(), contents);
+  if (auto closed = file.close(); !ec) ec = closed;
+  if (!ec && ::renameat(parent.get(), temp.c_str(), parent.get(), name.c_str()) != 0) {
+    ec = last_error();
+  }
+  if (ec) ::unlinkat(parent.get(), temp.c_str(), 0);
+  return ec;
 }
 
 std::error_code write_children_at(int root, const EmbeddedEntry& dir) {

@@ -37,7 +37,8 @@ std::optional<std::filesystem::path> embedded_stdlib_dir();
 // The body that embedded_stdlib_dir runs once: writes all files of the tree below the root.
 // The "vorn-embedded-stdlib" and "stdlib" directories and every directory below them must be real
 // directories owned by the effective user; links are never followed below the temporary
-// directory, and only regular files are overwritten. Anything else is a failure.
+// directory, and only regular files are replaced. Anything else is a failure. Each file is written
+// under a temporary name and renamed over its target, so a reader sees the old or the new file.
 std::optional<std::filesystem::path> extract_embedded_stdlib();
 
 // Writes the children of the directory entry `dir` below `root` (each at root / child path),

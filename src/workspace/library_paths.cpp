@@ -83,9 +83,11 @@ std::string expand_library_path(std::string_view path) {
       break;
     }
     name.assign(rest.substr(open + 2, close - open - 2));
-    // getenv cannot see a name holding a NUL byte; such a name is treated as unset.
+    // No variable can be named with "=" or NUL: getenv would match "A=B" against a variable A
+    // whose value starts with "B=", and would cut a name at its NUL. Such a name counts as unset.
     std::optional<std::string_view> value;
-    if (name.find('\0') == std::string::npos) value = unicode_env(name);
+    if (name.find_first_of(std::string_view("=\0", 2)) == std::string::npos)
+      value = unicode_env(name);
     if (value) {
       out.append(*value);
     } else {

@@ -76,6 +76,28 @@ constexpr std::array<std::pair<std::string_view, PseudoElement>, 13> pseudo_elem
 
 using R = StyleGrammarRule;
 
+// `text` without the blanks, line breaks and comments at its end. Only for texts whose other
+// characters are no "/" (a colour), so comments are found by a scan from the start.
+std::string_view without_trailing_skip(std::string_view text) {
+  std::size_t end = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+    } else if (text.substr(i, 2) == "//") {
+      const std::size_t eol = text.find_first_of("\r\n", i);
+      i = eol == std::string_view::npos ? text.size() : eol;
+    } else if (text.substr(i, 2) == "/*") {
+      const std::size_t close = text.find("*/", i + 2);
+      i = close == std::string_view::npos ? text.size() : close + 2;
+    } else {
+      end = ++i;
+    }
+  }
+  return text.substr(0, end);
+}
+
 // A reading of one stylesheet: the records and the findings.
 class Reader {
  public:
@@ -218,7 +240,9 @@ class Reader {
   }
 
   std::optional<StyleValue> read_color(StyleParseNode node) {
-    std::string_view text = node.text();
+    // The optional last pair lets the node take in the skip after the sixth digit; that skip is
+    // no part of the colour.
+    std::string_view text = without_trailing_skip(node.text());
     if (text.empty() || text.front() != '#') return std::nullopt;
     std::string_view digits = text.substr(1);
     if (digits.size() != 6 && digits.size() != 8) {

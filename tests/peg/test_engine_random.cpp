@@ -13,7 +13,8 @@ namespace {
 
 class RandomGrammar {
  public:
-  explicit RandomGrammar(unsigned seed) : rng_(seed) {}
+  // With `scans`, some atoms are scans to a closing literal, `(!L ANY)*`, with or without L after.
+  explicit RandomGrammar(unsigned seed, bool scans = false) : rng_(seed), scans_(scans) {}
 
   std::string make() {
     const int n = 3 + pick(5);
@@ -33,6 +34,11 @@ class RandomGrammar {
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
   std::string atom(int rules, int depth) {
+    if (scans_ && pick(4) == 0) {
+      static const char* closers[] = {"\"ab\"", "\"/\"", "LF", "\"b/\""};
+      const std::string closer = closers[pick(4)];
+      return "(!" + closer + " ANY)*" + (pick(2) ? " " + closer : "");
+    }
     switch (pick(depth > 0 ? 9 : 6)) {
       case 0: return "\"a\"";
       case 1: return "\"ab\"";
@@ -72,6 +78,7 @@ class RandomGrammar {
   }
 
   std::mt19937 rng_;
+  bool scans_;
 };
 
 std::string describe(const std::variant<Tree, Error>& r) {
@@ -90,16 +97,17 @@ std::string describe(const std::variant<Tree, Error>& r) {
   return out;
 }
 
-TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
+// Parses `grammars` random grammars over random texts from `alphabet`, with and without the
+// shortcuts, and expects equal results.
+void compare_random(bool scans, const std::string& alphabet, int grammars) {
   std::mt19937 texts(99);
-  const std::string alphabet = "ab /\nx";
-  int grammars = 0;
-  for (unsigned seed = 1; grammars < 120; ++seed) {
-    std::string rules = RandomGrammar(seed).make();
+  int loaded = 0;
+  for (unsigned seed = 1; loaded < grammars; ++seed) {
+    std::string rules = RandomGrammar(seed, scans).make();
     std::string problem;
     auto g = Grammar::load(rules, problem);
     ASSERT_TRUE(g) << problem << "\n" << rules;
-    ++grammars;
+    ++loaded;
     ParseOptions fast;
     fast.max_depth = 2 + seed % 12;
     ParseOptions plain = fast;
@@ -114,6 +122,15 @@ TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
       }
     }
   }
+}
+
+TEST(EngineRandom, ShortcutsAgreeWithPlainInterpretation) {
+  compare_random(false, "ab /\nx", 120);
+}
+
+// Scans searched for their closing literal, among multi-byte and broken characters.
+TEST(EngineRandom, ScansAgreeWithPlainInterpretation) {
+  compare_random(true, "ab /\nx\xC3\xA9\xE2", 120);
 }
 
 }  // namespace

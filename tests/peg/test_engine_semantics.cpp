@@ -254,6 +254,37 @@ TEST(EngineMatching, MalformedUtf8NeverReadsPastTheEnd) {
   }
 }
 
+// `(!L ANY)*` runs as a search where no skip comes between its attempts: in atomic rules, and in
+// any rule of a grammar without skip rules. Repeated openers without a closer, openers before a
+// closer, multi-byte characters and lookahead must read as a character-by-character run does.
+TEST(EngineScan, ClosingLiteralSearchMatchesTheCharacterRun) {
+  auto g = load_with_skip(
+      "`doc` (0, normal) = (`block` | `word`)* !ANY\n"
+      "`block` (1, atomic) = \"/*\" (!\"*/\" ANY)* \"*/\"\n"
+      "`word` (2, normal) = \"/\" | \"*\" | 'a'..'z' | \"\xC3\xA9\"\n"
+      "`peek` (3, normal) = &(\"<\" (!\">\" ANY)* \">\") \"<\"\n"
+      "`open` (4, normal) = (!\"*/\" ANY)* \"*/\"\n");
+  check(*g, {
+                {"doc", "/*a*/", "doc[0,5](block[0,5])"},
+                {"doc", "/**/ /*\xC3\xA9*/", "doc[0,11](block[0,4] block[5,11])"},
+                {"doc", "/*/*", "doc[0,4](word[0,1] word[1,2] word[2,3] word[3,4])"},
+                {"doc", "/* /*a*/", "doc[0,8](block[0,8])"},
+                {"doc", "/*a/*", "doc[0,5](word[0,1] word[1,2] word[2,3] word[3,4] word[4,5])"},
+                {"doc", "/*\xC3\xA9", "doc[0,4](word[0,1] word[1,2] word[2,4])"},
+                {"peek", "<a>", "peek[0,1]"},
+                {"peek", "<a", "error@0 expected [peek] unexpected []"},
+                // Not atomic: the skip runs between attempts, so no search.
+                {"open", "ab */", "open[0,5]"},
+                {"open", "ab", "error@0 expected [open] unexpected []"},
+            });
+  auto plain = load_plain("`scan` (0, normal) = (!\"*/\" ANY)* \"*/\" (!\"*/\" ANY)*\n");
+  check(*plain, {
+                    {"scan", "a*/b*", "scan[0,5]"},
+                    {"scan", "\xC3\xA9 */", "scan[0,5]"},
+                    {"scan", "a*", "error@0 expected [scan] unexpected []"},
+                });
+}
+
 TEST(EngineDepth, DeepNestingEndsInAnError) {
   auto g = load_plain("`e` (0, normal) = \"(\" `e` \")\" | \"x\"\n");
   ParseOptions bounded;

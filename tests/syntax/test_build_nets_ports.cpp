@@ -48,6 +48,30 @@ TEST(BuildNetsPorts, PortsOfSeveralBlocksAccumulate) {
   EXPECT_EQ(module.ports[2].span.line, 9u);
 }
 
+// A one-digit slot's node takes in the blanks and comment after it; they are not read as digits.
+TEST(BuildNetsPorts, SlotDigitsWithoutTrailingBlanksAndComment) {
+  struct Case {
+    const char* spec;
+    PortSide side;
+  };
+  const Case cases[] = {
+      {"top.3 // note", {"top", 3}},
+      {"left.3 ", {"left", 3}},
+      {"left.3\t", {"left", 3}},
+      {"right.7\t //note", {"right", 7}},
+      {"bottom.12 // note", {"bottom", 12}},
+      {"top.3", {"top", 3}},
+      {"top.1 2", {"top", 1}},  // a blank between digits still does not read
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string("module M {\n  ports {\n    d: input in ") + c.spec + "\n  }\n}\n";
+    ModuleDef module = module_of(text);
+    ASSERT_EQ(module.ports.size(), 1u) << c.spec;
+    EXPECT_EQ(module.ports[0].side, c.side) << c.spec;
+  }
+}
+
 TEST(BuildNetsPorts, Nets) {
   constexpr std::string_view text =
       "module M {\n"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "helpers/test_support.hpp"
@@ -164,6 +166,54 @@ TEST(WriteEmbeddedDir, RefusesPlantedLinksAndNonFiles) {
         << c.name;
     // The first error ends the walk.
     EXPECT_FALSE(fs::exists(root.path() / "parts/connector.vlib")) << c.name;
+  }
+}
+
+// A hard link in our own directory is a regular file: it is replaced, and what it links to keeps
+// its contents.
+TEST(WriteEmbeddedDir, ReplacesAPlantedHardLinkWithoutWritingThroughIt) {
+  test::TempDir root;
+  test::TempDir victim;
+  write_file(victim.path() / "target.txt", "keep");
+  fs::create_directory(root.path() / "parts");
+  fs::create_hard_link(victim.path() / "target.txt", root.path() / "parts/antenna.vlib");
+  EXPECT_FALSE(write_embedded_dir(top_entry("parts"), root.path()));
+  EXPECT_EQ(read_file(victim.path() / "target.txt"), "keep");
+  EXPECT_EQ(fs::hard_link_count(victim.path() / "target.txt"), 1u);
+  EXPECT_EQ(read_file(root.path() / "parts/antenna.vlib"),
+            top_entry("parts").child_entries()[0].contents);
+}
+
+// Two writers rewrite the tree while a reader opens and reads a file again and again: every read
+// sees the whole file, and no temporary file is left behind.
+TEST(WriteEmbeddedDir, ConcurrentReaderNeverSeesAPartialFile) {
+  test::TempDir root;
+  const EmbeddedEntry& parts = top_entry("parts");
+  fs::create_directory(root.path() / "parts");
+  ASSERT_FALSE(write_embedded_dir(parts, root.path()));
+  const std::string expected(parts.child_entries()[6].contents);
+  const fs::path watched = root.path() / "parts/passive.vlib";
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> failures{0};
+  auto writer = [&] {
+    while (!stop.load()) {
+      if (write_embedded_dir(parts, root.path())) failures.fetch_add(1);
+    }
+  };
+  std::thread first(writer);
+  std::thread second(writer);
+  int torn = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (read_file(watched) != expected) ++torn;
+  }
+  stop.store(true);
+  first.join();
+  second.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(failures.load(), 0);
+  for (const auto& entry : fs::directory_iterator(root.path() / "parts")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   }
 }
 

@@ -48,6 +48,11 @@ TEST(ExpandLibraryPath, Cases) {
       {unset, {{"VORN_T_A", "${VORN_T_B}"}, {"VORN_T_B", "z"}}, "${VORN_T_A}", "${VORN_T_B}"},
       {unset, {{"VORN_T_A", std::string("\xc3\x28")}}, "${VORN_T_A}", "${VORN_T_A}"},
       {unset, {{"VORN_T_A", ""}}, "a${VORN_T_A}b", "ab"},
+      // No variable is named with "=" or NUL, whatever getenv would match.
+      {unset, {{"VORN_T_A", "B=C"}}, "lib/${VORN_T_A=B}/x", "lib/${VORN_T_A=B}/x"},
+      {unset, {{"VORN_T_A", "=C"}}, "${VORN_T_A=}", "${VORN_T_A=}"},
+      {unset, {{"VORN_T_A", "/opt"}}, std::string("${VORN_T_A\0x}", 14),
+       std::string("${VORN_T_A\0x}", 14)},
       // Both: the value put in for "~" is scanned, values of variables are not.
       {"/home/u", {{"VORN_T_A", "lib"}}, "~/${VORN_T_A}", "/home/u/lib"},
       {"/h/${VORN_T_A}", {{"VORN_T_A", "z"}}, "~/x", "/h/z/x"},

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -310,6 +313,34 @@ TEST(ReadRegularFile, ReadsOnlyRegularFiles) {
   for (const fs::path& path : {fifo, dir.path(), fs::path("/dev/zero"), fs::path("/dev/null"),
                                dir.path() / "missing.vproj"}) {
     EXPECT_EQ(read_regular_file(path), std::nullopt) << path;
+  }
+}
+
+// A size past the limit is refused before anything is allocated or read; the limit itself reads.
+TEST(ReadRegularFile, RefusesFilesPastTheSizeLimit) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"at the limit", kMaxReadFileSize, true},
+      {"one byte past the limit", kMaxReadFileSize + 1, false},
+      {"sparse terabyte", std::uint64_t{1} << 40, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir.path() / "sparse.vorn";
+    std::ofstream(file).close();
+    std::error_code ec;
+    fs::resize_file(file, c.size, ec);
+    if (ec) GTEST_SKIP() << "cannot make a sparse file of " << c.size << " bytes: " << ec.message();
+    const std::optional<std::string> read = read_regular_file(file);
+    ASSERT_EQ(read.has_value(), c.reads) << c.name;
+    if (read) {
+      EXPECT_EQ(read->size(), c.size) << c.name;
+    }
+    fs::remove(file);
   }
 }
 

@@ -200,8 +200,11 @@ TEST(StyleReader, Values) {
       {"#ff 00 00", std::nullopt, nullptr, nullptr},
       {"#f f0000", std::nullopt, "E051", "invalid color literal: #f f0000"},
       {"# ff0000", std::nullopt, "E051", "invalid color literal: # ff0000"},
-      {"#ff0000 ", std::nullopt, "E051", "invalid color literal: #ff0000 "},
-      {"#ff0000 /**/", std::nullopt, "E051", "invalid color literal: #ff0000 /**/"},
+      // The blanks and comments the node takes in after its last digit are not read.
+      {"#ff0000 ", V{V::Color{0xFF0000FFu}}, nullptr, nullptr},
+      {"#ff0000\t/* x */ // y\n", V{V::Color{0xFF0000FFu}}, nullptr, nullptr},
+      {"#ff 00 00 ", std::nullopt, nullptr, nullptr},
+      {"#f f0000 ", std::nullopt, "E051", "invalid color literal: #f f0000"},
       {"#ff0000ff", V{V::Color{0xFF0000FFu}}, nullptr, nullptr},
       {"2.5mm", V{V::Number{2.5}}, nullptr, nullptr},
       {"2.5 mm", V{V::Number{2.5}}, nullptr, nullptr},
@@ -332,6 +335,41 @@ TEST(StyleReader, SelectorTexts) {
     ASSERT_EQ(sheet.rules.size(), 1u) << c.text;
     EXPECT_EQ(sheet.rules[0].selector, c.selector) << c.text;
   }
+}
+
+// Block comments opened inside strings and never closed: each opener fails to find "*/", and the
+// strings read whole. (Their cost is measured in bench_stylesheet.)
+TEST(StyleReader, UnclosedCommentOpenersInStrings) {
+  std::string opener_run;
+  for (int i = 0; i < 128 * 1024 / 3; ++i) opener_run += "/* ";
+  {
+    auto [sheet, findings] = parse_stylesheet("wire { s: \"" + opener_run + "\"; }");
+    EXPECT_TRUE(findings.empty());
+    ASSERT_EQ(sheet.rules.size(), 1u);
+    ASSERT_EQ(sheet.rules[0].declarations.size(), 1u);
+    // The blank before the closing quote is skipped, not read.
+    EXPECT_EQ(sheet.rules[0].declarations[0].value,
+              StyleValue{StyleValue::String{opener_run.substr(0, opener_run.size() - 1)}});
+  }
+  {
+    std::string text = "@import \"icons/*\";\n";
+    for (int i = 0; i < 10000; ++i) text += "#R" + std::to_string(i) + " { label: \"a /* b\"; }\n";
+    auto [sheet, findings] = parse_stylesheet(text);
+    EXPECT_TRUE(findings.empty());
+    EXPECT_EQ(sheet.imports, std::vector<std::string>{"icons/*"});
+    ASSERT_EQ(sheet.rules.size(), 10000u);
+    for (const StyleRule& rule : sheet.rules) {
+      ASSERT_EQ(rule.declarations.size(), 1u);
+      EXPECT_EQ(rule.declarations[0].value, StyleValue{StyleValue::String{"a /* b"}});
+    }
+  }
+  // A closer further on still ends the first comment opened before it.
+  auto [sheet, findings] = parse_stylesheet("wire { a: \"x /* y\"; b: \"z */ w\"; }");
+  EXPECT_TRUE(findings.empty());
+  ASSERT_EQ(sheet.rules.size(), 1u);
+  ASSERT_EQ(sheet.rules[0].declarations.size(), 1u);
+  EXPECT_EQ(sheet.rules[0].declarations[0].value,
+            StyleValue{StyleValue::String{"x /* y\"; b: \"z */ w"}});
 }
 
 TEST(StyleReader, Helpers) {
