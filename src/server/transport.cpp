@@ -160,17 +160,17 @@ FrameReader::LineRead FrameReader::read_line(std::string_view& line) {
   for (;;) {
     const auto newline = buffer_.find('\n', scan_);
     if (newline != std::string::npos) {
-      if (newline - pos_ > max_header_line) return LineRead::too_long;
+      if (newline - pos_ > max_header_line) return LineRead::TooLong;
       std::size_t end = newline;
       if (end > pos_ && buffer_[end - 1] == '\r') --end;
       line = std::string_view(buffer_).substr(pos_, end - pos_);
       pos_ = newline + 1;
       scan_ = pos_;
-      return LineRead::line;
+      return LineRead::Line;
     }
     scan_ = buffer_.size();
-    if (buffer_.size() - pos_ > max_header_line) return LineRead::too_long;
-    if (!fill()) return LineRead::end;
+    if (buffer_.size() - pos_ > max_header_line) return LineRead::TooLong;
+    if (!fill()) return LineRead::End;
   }
 }
 
@@ -208,12 +208,13 @@ Frame FrameReader::next() {
   for (;;) {
     std::string_view line;
     const LineRead read = read_line(line);
-    if (read == LineRead::end) return Frame{Frame::Kind::end, {}};
+    if (read == LineRead::End) return Frame{Frame::Kind::end, {}};
     // A bad line is given up from its second byte on, so a header further along it (a message
     // glued to garbage without a line break) is found again.
-    if (read == LineRead::too_long) return give_up(pos_ + 1);
+    if (read == LineRead::TooLong) return give_up(pos_ + 1);
     const auto line_start = static_cast<std::size_t>(line.data() - buffer_.data());
     if (line.empty()) break;
+    // A line that holds a header further along is garbage with a frame glued to it.
     const auto colon = line.find(':');
     if (colon == std::string_view::npos ||
         find_length_header(line, line.find_first_not_of(" \t") + 1) != std::string_view::npos) {

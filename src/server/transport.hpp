@@ -39,7 +39,7 @@ class FrameReader {
   void resync();
 
  private:
-  enum class LineRead : std::uint8_t { line, too_long, end };
+  enum class LineRead : std::uint8_t { Line, TooLong, End };
 
   bool fill();
   void compact();
