@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "syntax/text.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "syntax/text.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 

@@ -30,6 +30,8 @@
 #include <string>
 #include <utility>
 
+#include "text/utf8.hpp"
+
 namespace vorn::peg {
 namespace {
 
@@ -53,34 +55,6 @@ struct ByteSet {
     return s;
   }
 };
-
-// Length of the character starting at `p` (at most `n` bytes remain): a valid lead byte takes the
-// continuation bytes that actually follow, up to its length; an invalid byte is one character.
-inline std::size_t char_length(const unsigned char* p, std::size_t n) {
-  unsigned b = p[0];
-  std::size_t want = b < 0x80 ? 1 : b < 0xC2 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 1;
-  std::size_t len = 1;
-  while (len < want && len < n && (p[len] & 0xC0) == 0x80) ++len;
-  return len;
-}
-
-// The scalar value of a character of `len` bytes; malformed characters decode to a value outside
-// Unicode, which no range contains.
-inline std::uint32_t decode(const unsigned char* p, std::size_t len) {
-  constexpr std::uint32_t bad = 0x110000;
-  unsigned b = p[0];
-  if (b < 0x80) return b;
-  if (len == 1) return bad;
-  if (b < 0xE0) return len == 2 ? ((b & 0x1F) << 6) | (p[1] & 0x3F) : bad;
-  if (b < 0xF0) {
-    if (len != 3) return bad;
-    std::uint32_t v = ((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    return (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF)) ? bad : v;
-  }
-  if (len != 4) return bad;
-  std::uint32_t v = ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-  return (v < 0x10000 || v > 0x10FFFF) ? bad : v;
-}
 
 // A set of ASCII bytes.
 struct Ascii {
@@ -334,8 +308,8 @@ class LineParser {
     ++i_;
     if (i_ >= s_.size()) return fail("unterminated character");
     auto* p = reinterpret_cast<const unsigned char*>(s_.data() + i_);
-    std::size_t len = char_length(p, s_.size() - i_);
-    value = decode(p, len);
+    std::size_t len = utf8_char_length(p, s_.size() - i_);
+    value = utf8_decode(p, len);
     if (value > 0x10FFFF) return fail("invalid character");
     i_ += len;
     if (i_ >= s_.size() || s_[i_] != '\'') return fail("expected a closing quote");
@@ -1135,14 +1109,14 @@ class Matcher {
           return true;
         }
         if (cs.ascii_only()) return false;
-        std::size_t n = char_length(text_ + pos_, len_ - pos_);
-        if (!cs.contains(decode(text_ + pos_, n))) return false;
+        std::size_t n = utf8_char_length(text_ + pos_, len_ - pos_);
+        if (!cs.contains(utf8_decode(text_ + pos_, n))) return false;
         pos_ += n;
         return true;
       }
       case Op::any:
         if (pos_ >= len_) return false;
-        pos_ += text_[pos_] < 0x80 ? 1 : char_length(text_ + pos_, len_ - pos_);
+        pos_ += text_[pos_] < 0x80 ? 1 : utf8_char_length(text_ + pos_, len_ - pos_);
         return true;
       case Op::start:
         return pos_ == 0;
@@ -1318,7 +1292,7 @@ Position locate(std::string_view text, std::uint64_t position) {
       i += 2;
     } else {
       ++out.column;
-      i += char_length(p + i, n - i);
+      i += utf8_char_length(p + i, n - i);
     }
   }
   return out;
@@ -1443,7 +1417,7 @@ std::string format_error(const Error& error, const Grammar& grammar) {
   const std::size_t len = error.source_line.size();
   for (std::size_t i = 0; i < len && want > 0; --want) {
     underline += p[i] == '\t' ? '\t' : ' ';
-    i += char_length(p + i, len - i);
+    i += utf8_char_length(p + i, len - i);
   }
   std::string out;
   out.reserve(64 + 2 * len + message.size());

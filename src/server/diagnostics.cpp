@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "text/utf8.hpp"
+
 namespace vorn {
 
 void to_json(nlohmann::json& out, const Position& position) {
@@ -24,14 +26,6 @@ void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic) {
 
 namespace {
 
-// Every byte that does not continue a UTF-8 sequence starts a character; for a slice that cuts a
-// character this still gives a sensible count and never reads outside the slice.
-std::uint64_t count_characters(std::string_view bytes) {
-  std::uint64_t count = 0;
-  for (unsigned char byte : bytes) count += (byte & 0xC0U) != 0x80U ? 1 : 0;
-  return count;
-}
-
 std::uint32_t saturating_add(std::uint32_t base, std::uint64_t extra) {
   constexpr std::uint64_t max = std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(max, base + extra));
@@ -45,7 +39,7 @@ Range span_to_range(const Span& span, std::string_view text) {
   const std::uint64_t length = text.size();
   const std::uint64_t s = std::min(span.start, length);
   const std::uint64_t e = std::max(s, std::min(span.end, length));
-  const std::uint64_t width = count_characters(text.substr(s, e - s));
+  const std::uint64_t width = utf8_count_chars(text, s, e);
   return Range{Position{line, character}, Position{line, saturating_add(character, width)}};
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 
@@ -16,14 +18,6 @@ namespace {
 constexpr Span kMissingChildSpan{0, 0, 1, 1};
 
 Expr zero(Span span) { return Expr::Integer{0, span}; }
-
-// Strips one leading "+" unless a second sign follows it.
-std::optional<std::string_view> without_plus(std::string_view text) {
-  if (!text.starts_with('+')) return text;
-  text.remove_prefix(1);
-  if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
-  return text;
-}
 
 // The left fold of an operand chain: operand (operator operand)*. An operator without an operand
 // after it ends the chain.
@@ -70,53 +64,6 @@ Expr build_si_value(ParseNode node, const LineIndex& lines) {
 }
 
 }  // namespace
-
-std::optional<std::int64_t> parse_i64(std::string_view text) {
-  auto digits = without_plus(text);
-  if (!digits || digits->empty()) return std::nullopt;
-  std::int64_t value = 0;
-  const char* end = digits->data() + digits->size();
-  auto [ptr, ec] = std::from_chars(digits->data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<std::int32_t> parse_i32(std::string_view text) {
-  std::optional<std::int64_t> value = parse_i64(text);
-  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
-      *value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(*value);
-}
-
-std::optional<double> parse_f64(std::string_view text) {
-  auto body = without_plus(text);
-  if (!body || body->empty()) return std::nullopt;
-  double value = 0.0;
-  const char* end = body->data() + body->size();
-  auto [ptr, ec] = std::from_chars(body->data(), end, value);
-  if (ptr != end) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // A well-formed number beyond the range still reads, as infinity or (towards) zero.
-    std::string copy(*body);
-    return std::strtod(copy.c_str(), nullptr);
-  }
-  if (ec != std::errc()) return std::nullopt;
-  return value;
-}
-
-std::optional<std::uint32_t> parse_u32(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
-}
 
 Expr build_expression(ParseNode node, const LineIndex& lines) {
   auto children = node.children();

@@ -5,6 +5,7 @@
 #include "syntax/build_part.hpp"
 #include "syntax/build_symbol.hpp"
 #include "syntax/text.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 

@@ -6,6 +6,9 @@
 #include "syntax/build_expr.hpp"
 #include "syntax/build_module_items.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/trim.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 namespace {

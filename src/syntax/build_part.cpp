@@ -2,6 +2,8 @@
 
 #include "syntax/build_expr.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 

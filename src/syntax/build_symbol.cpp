@@ -6,6 +6,8 @@
 
 #include "syntax/build_expr.hpp"
 #include "syntax/text.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 

@@ -7,6 +7,7 @@
 #include "syntax/build_file.hpp"
 #include "syntax/span.hpp"
 #include "syntax/text.hpp"
+#include "text/trim.hpp"
 
 namespace vorn {
 

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/utf8.hpp"
+
 namespace vorn {
-namespace {
-
-// Every byte that does not continue a UTF-8 sequence starts a character.
-bool is_char_start(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-}  // namespace
 
 LineIndex LineIndex::build(std::string_view text) {
   LineIndex index;
@@ -26,13 +22,22 @@ LineIndex LineIndex::build(std::string_view text) {
   bool ascii = std::all_of(text.begin(), text.end(),
                            [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
   if (!ascii) {
-    index.chars_before_block.reserve(text.size() / block_size + 1);
+    const std::size_t blocks = text.size() / block_size + 1;
+    index.chars_before_block.reserve(blocks);
+    index.block_skip.reserve(blocks);
     std::uint64_t chars = 0;
-    for (std::uint64_t i = 0; i < text.size(); ++i) {
-      if (i % block_size == 0) index.chars_before_block.push_back(chars);
-      chars += is_char_start(text[i]);
+    std::uint64_t next_block = 0;
+    auto mark_blocks_up_to = [&](std::uint64_t at) {
+      for (; next_block * block_size <= at; ++next_block) {
+        index.chars_before_block.push_back(chars);
+        index.block_skip.push_back(static_cast<std::uint8_t>(at - next_block * block_size));
+      }
+    };
+    for (std::size_t i = 0; i < text.size(); ++chars) {
+      mark_blocks_up_to(i);
+      i += utf8_char_length(text, i);
     }
-    if (text.size() % block_size == 0) index.chars_before_block.push_back(chars);  // the end
+    mark_blocks_up_to(text.size());
   }
   return index;
 }
@@ -45,9 +50,11 @@ std::uint32_t LineIndex::line_of(std::uint64_t offset) const {
 std::uint64_t LineIndex::chars_before(std::uint64_t offset) const {
   offset = std::min<std::uint64_t>(offset, text.size());
   if (chars_before_block.empty()) return offset;
-  std::uint64_t block = offset / block_size;
+  const std::uint64_t block = offset / block_size;
   std::uint64_t chars = chars_before_block[block];
-  for (std::uint64_t i = block * block_size; i < offset; ++i) chars += is_char_start(text[i]);
+  for (std::uint64_t i = block * block_size + block_skip[block]; i < offset; ++chars) {
+    i += utf8_char_length(text, i);
+  }
   return chars;
 }
 

@@ -1,4 +1,4 @@
-// Text and child helpers shared by the syntax tree builders. Texts come back as views into their
+// Child-text helpers shared by the syntax tree builders. Texts come back as views into their
 // input; records copy what they keep.
 #pragma once
 
@@ -8,24 +8,6 @@
 #include "grammar/grammar.hpp"
 
 namespace vorn {
-
-// Whether a code point has the Unicode White_Space property.
-bool is_unicode_space(char32_t c);
-
-// The text without Unicode white space at its start, at its end, or at both ends. Bytes that do
-// not decode as UTF-8 count as non-space.
-std::string_view trim_start_unicode(std::string_view text);
-std::string_view trim_end_unicode(std::string_view text);
-std::string_view trim_unicode(std::string_view text);
-
-// Without the first and last byte when the text is longer than one byte and both are '"'.
-std::string_view unquote_once(std::string_view text);
-
-// Without every leading and every trailing '"'.
-std::string_view strip_quotes(std::string_view text);
-
-// Trimmed of Unicode white space, then unquote_once.
-std::string_view trim_unquote(std::string_view text);
 
 // The text of the node's first child; empty when it has none.
 std::string_view first_child_text(ParseNode node);

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "grammar/grammar.hpp"
-#include "syntax/build_expr.hpp"
 #include "syntax/span.hpp"
+#include "text/numbers.hpp"
+#include "text/quote.hpp"
 
 namespace vorn {
 
@@ -81,13 +82,13 @@ class Reader {
     auto kv = key_value(field);
     if (!kv) return;
     if (kv->key == "name") {
-      config_.name = unquote_value(kv->value);
+      config_.name = std::string(unquote_once(kv->value));
     } else if (kv->key == "version") {
-      config_.version = unquote_value(kv->value);
+      config_.version = std::string(unquote_once(kv->value));
     } else if (kv->key == "stdlib_version") {
-      config_.stdlib_version = unquote_value(kv->value);
+      config_.stdlib_version = std::string(unquote_once(kv->value));
     } else if (kv->key == "use_embedded_stdlib") {
-      std::string value = unquote_value(kv->value);
+      std::string value = std::string(unquote_once(kv->value));
       if (value == "true") config_.use_embedded_stdlib = true;
       if (value == "false") config_.use_embedded_stdlib = false;
     }
@@ -105,7 +106,7 @@ class Reader {
         ParseNode field = *it;
         if (field.rule() != Rule::simple_field) continue;
         auto kv = key_value(field);
-        if (kv && kv->key == "path") path = unquote_value(kv->value);
+        if (kv && kv->key == "path") path = std::string(unquote_once(kv->value));
       }
       if (path) {
         config_.libraries.push_back(LibraryEntry{std::string(name), std::move(*path)});
@@ -122,7 +123,7 @@ class Reader {
       auto kv = key_value(field);
       if (!kv) continue;
       if (kv->key == "footprint") {
-        config_.defaults.footprint = unquote_value(kv->value);
+        config_.defaults.footprint = std::string(unquote_once(kv->value));
       } else if (kv->key == "tolerance") {
         if (auto tolerance = parse_u32(kv->value)) config_.defaults.tolerance = tolerance;
       }
@@ -213,13 +214,6 @@ class Reader {
 };
 
 }  // namespace
-
-std::string unquote_value(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    return std::string(text.substr(1, text.size() - 2));
-  }
-  return std::string(text);
-}
 
 NetStyle parse_net_style(std::string_view text) {
   if (text == "wire") return NetStyle::wire;

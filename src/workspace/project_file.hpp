@@ -68,9 +68,6 @@ struct ProjectFileRead {
 // a list holding the one error "E001" over the whole text.
 std::variant<ProjectFileRead, std::vector<SourceDiagnostic>> parse_project_file(std::string_view text);
 
-// Removes one pair of surrounding double quotes, when the text has at least 2 bytes and both.
-std::string unquote_value(std::string_view text);
-
 NetStyle parse_net_style(std::string_view text);
 
 // The span of a parse node: its byte offsets and the 1-based line and character column of its start.

@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "syntax/build_expr.hpp"
 #include "syntax/span.hpp"
+#include "text/numbers.hpp"
 
 namespace vorn {
 namespace {

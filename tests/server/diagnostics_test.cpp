@@ -5,6 +5,8 @@
 
 #include "server/diagnostics.hpp"
 #include "server/lsp_server.hpp"
+#include "peg/peg.hpp"
+#include "syntax/span.hpp"
 
 namespace vorn {
 namespace {
@@ -44,6 +46,18 @@ TEST_P(SpanToRange, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SpanToRange, ::testing::ValuesIn(range_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every layer counts an invalid byte as one character, so a finding after such bytes lands on
+// the same column in the engine's error, the line index and the published range.
+TEST(InvalidBytes, OneColumnEverywhere) {
+  constexpr std::string_view text = "a\x80\x80" "b c";
+  const peg::Position engine = peg::locate(text, 4);
+  const Span span = LineIndex::build(text).span_at(4, 5);
+  const Range range = span_to_range(span, text);
+  EXPECT_EQ(engine.column, 5U);
+  EXPECT_EQ(span.column, 5U);
+  EXPECT_EQ(range, (Range{{0, 4}, {0, 5}}));
+}
 
 TEST(ToLspDiagnostic, MapsSeverityCodeSourceAndMessage) {
   const std::string text = "module M {\n  bad\n}\n";

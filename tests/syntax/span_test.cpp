@@ -1,6 +1,7 @@
 #include "syntax/span.hpp"
 
 #include "hand_tree.hpp"
+#include "peg/peg.hpp"
 
 // After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
@@ -42,6 +43,26 @@ TEST(LineIndexTest, ColumnsAcrossBlocksOfLongLines) {
   for (std::uint64_t offset = 3; offset <= text.size(); ++offset) {
     EXPECT_EQ(lines.span_at(offset, offset).column, column) << offset;
     if (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80) ++column;
+  }
+}
+
+// Invalid bytes, cut sequences and characters straddling block starts: the line index counts
+// characters exactly as the parse engine does, at every offset.
+TEST(LineIndexTest, ColumnsAgreeWithTheEngineOnInvalidBytes) {
+  const std::string_view pieces[] = {"a", "\x80", "\xE2\x82\xAC", "\xE2\x82", "\xF0\x9F\x98\x80",
+                                     "\xC0", "\xFF", "\r\n", "\n", "\xC3"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < 5 * LineIndex::block_size; ++i) {
+    text += pieces[(i * 7 + i / 3) % std::size(pieces)];
+  }
+  LineIndex lines = LineIndex::build(text);
+  for (std::uint64_t offset = 0; offset <= text.size(); ++offset) {
+    // A "\r" ending a line counts as that line's last column for both.
+    peg::Position where = peg::locate(text, offset);
+    Span span = lines.span_at(offset, offset);
+    if (offset > 0 && text[offset - 1] == '\r' && offset < text.size() && text[offset] == '\n') continue;
+    EXPECT_EQ(span.line, where.line) << offset;
+    EXPECT_EQ(span.column, where.column) << offset;
   }
 }
 

@@ -1,4 +1,4 @@
-// Expression trees, parameter declarations and the number readers.
+// Expression trees and parameter declarations.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -136,45 +136,6 @@ TEST(BuildExpr, HandBuiltShapes) {
                                        {Rule::param_def, 0, 9, {{Rule::param_type, 0, 5, {}}}}}}});
   EXPECT_EQ(build_params_block(ParseNode(&block, 0), lines),
             (std::vector<ParamDef>{{"", "\"\"x\"\"", std::nullopt, Span{0, 9, 1, 1}}}));
-}
-
-TEST(BuildExpr, NumberReaders) {
-  using I = std::optional<std::int64_t>;
-  using U = std::optional<std::uint32_t>;
-  using F = std::optional<double>;
-  struct Case {
-    std::string_view text;
-    I i64;
-    U u32;
-    F f64;
-  } cases[] = {
-      {"0", 0, 0u, 0.0},
-      {"", {}, {}, {}},
-      {"+", {}, {}, {}},
-      {"-", {}, {}, {}},
-      {"+7", 7, 7u, 7.0},
-      {"-7", -7, {}, -7.0},
-      {"++7", {}, {}, {}},
-      {"+-7", {}, {}, {}},
-      {"007", 7, 7u, 7.0},
-      {"7a", {}, {}, {}},
-      {" 7", {}, {}, {}},
-      {"2.5", {}, {}, 2.5},
-      {"-0.25", {}, {}, -0.25},
-      {"4294967295", 4294967295, 4294967295u, 4294967295.0},
-      {"4294967296", 4294967296, {}, 4294967296.0},
-      {"9223372036854775807", 9223372036854775807, {}, 9223372036854775807.0},
-      {"9223372036854775808", {}, {}, 9223372036854775808.0},
-      {"-9223372036854775808", INT64_MIN, {}, -9223372036854775808.0},
-      {"1.2.3", {}, {}, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(parse_i64(c.text), c.i64) << '"' << c.text << '"';
-    EXPECT_EQ(parse_u32(c.text), c.u32) << '"' << c.text << '"';
-    EXPECT_EQ(parse_f64(c.text), c.f64) << '"' << c.text << '"';
-  }
-  // A well-formed number beyond the float range still reads.
-  EXPECT_EQ(parse_f64("1" + std::string(400, '0')), std::optional<double>(HUGE_VAL));
 }
 
 // A chain of n terms is a tree n deep; building, copying, comparing and destroying it must not

@@ -10,59 +10,6 @@ namespace {
 
 using test::hand_tree;
 
-TEST(TextFunctions, Quotes) {
-  struct Case {
-    std::string_view in, once, stripped;
-  } cases[] = {
-      {"\"abc\"", "abc", "abc"},
-      {"\"\"x\"\"", "\"x\"", "x"},
-      {"\"", "\"", ""},
-      {"\"\"", "", ""},
-      {"\"abc", "\"abc", "abc"},
-      {"abc\"", "abc\"", "abc"},
-      {"a\"b", "a\"b", "a\"b"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(unquote_once(c.in), c.once) << c.in;
-    EXPECT_EQ(strip_quotes(c.in), c.stripped) << c.in;
-  }
-}
-
-TEST(TextFunctions, TrimUnquote) {
-  struct Case {
-    std::string_view text;
-    std::string_view expected;
-  } cases[] = {
-      {"\"abc\"", "abc"},
-      {"  \"abc\"\t\n", "abc"},
-      {"\u00A0\"a b\"\u2003", "a b"},   // Unicode white space around
-      {"\"\"x\"\"", "\"x\""},           // one pair only
-      {"\"", "\""},                     // a lone quote is kept
-      {"\"\"", ""},
-      {"\"abc", "\"abc"},
-      {"abc", "abc"},
-      {"   ", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(trim_unquote(c.text), c.expected) << c.text;
-}
-
-TEST(TextFunctions, UnicodeTrim) {
-  struct Case {
-    std::string_view in, trimmed;
-  } cases[] = {
-      {"  a b \t\r\n", "a b"},
-      {"\u00A0\u3000x\u2003\u2028", "x"},  // no-break, ideographic, em space, line separator
-      {"\u200Bx\u200B", "\u200Bx\u200B"},  // zero-width space is not white space
-      {"\xE3\x80", "\xE3\x80"},            // cut sequence: kept, never read past the end
-      {"\x80 ", "\x80"},
-      {"", ""},
-      {" \n ", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(trim_unicode(c.in), c.trimmed) << c.in;
-}
-
 TEST(TextFunctions, DocLines) {
   struct Case {
     std::string_view in, part, symbol;

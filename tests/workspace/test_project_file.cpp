@@ -226,15 +226,6 @@ TEST(ProjectFile, LibraryEntries) {
                                        Span{start, end, 4, 5})}));
 }
 
-TEST(ProjectFile, UnquoteValue) {
-  EXPECT_EQ(unquote_value("\"abc\""), "abc");
-  EXPECT_EQ(unquote_value("\"\"x\"\""), "\"x\"");
-  EXPECT_EQ(unquote_value("\"\""), "");
-  EXPECT_EQ(unquote_value("\""), "\"");
-  EXPECT_EQ(unquote_value("\"abc"), "\"abc");
-  EXPECT_EQ(unquote_value("abc"), "abc");
-}
-
 TEST(ProjectFile, ValuesThatAreNotUnderstood) {
   struct Case {
     std::string body;
