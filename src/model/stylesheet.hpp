@@ -10,19 +10,19 @@ namespace vorn {
 
 // The element keywords a stylesheet can select (`grid`, `wire`, ...).
 enum class PseudoElement : std::uint8_t {
-  background = 0,
-  grid = 1,
-  wire = 2,
-  bus = 3,
-  text = 4,
-  net_label = 5,
-  pin = 6,
-  error = 7,
-  bundle = 8,
-  flow = 9,
-  note = 10,
-  plot = 11,
-  figure = 12,
+  Background = 0,
+  Grid = 1,
+  Wire = 2,
+  Bus = 3,
+  Text = 4,
+  NetLabel = 5,
+  Pin = 6,
+  Error = 7,
+  Bundle = 8,
+  Flow = 9,
+  Note = 10,
+  Plot = 11,
+  Figure = 12,
 };
 
 struct StyleSelector {
@@ -38,7 +38,7 @@ struct StyleSelector {
     bool operator==(const Id&) const = default;
   };
   struct Pseudo {
-    PseudoElement element = PseudoElement::background;
+    PseudoElement element = PseudoElement::Background;
     bool operator==(const Pseudo&) const = default;
   };
 

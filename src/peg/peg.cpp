@@ -65,19 +65,19 @@ struct Ascii {
 };
 
 enum class Op : std::uint8_t {
-  literal,  // a = offset into literal pool, b = length
-  set,      // a = char set index
-  any,
-  start,
-  call,     // a = rule
-  seq,      // a = first index into kids, b = count
-  choice,   // a = first index into kids, b = count
-  opt,      // a = child
-  star,     // a = child, b = 1 + index into accepts, or 0
-  plus,     // a = child, b = 1 + index into accepts, or 0
-  repeat,   // a = child, b = count
-  not_,     // a = child
-  and_,     // a = child
+  Literal,  // a = offset into literal pool, b = length
+  Set,      // a = char set index
+  Any,
+  Start,
+  Call,     // a = rule
+  Seq,      // a = first index into kids, b = count
+  Choice,   // a = first index into kids, b = count
+  Opt,      // a = child
+  Star,     // a = child, b = 1 + index into accepts, or 0
+  Plus,     // a = child, b = 1 + index into accepts, or 0
+  Repeat,   // a = child, b = count
+  Not,     // a = child
+  And,     // a = child
 };
 
 struct OpNode {
@@ -112,11 +112,11 @@ struct CharSet {
   }
 };
 
-enum class Lookahead : std::uint8_t { none, positive, negative };
+enum class Lookahead : std::uint8_t { None, Positive, Negative };
 
 struct RuleInfo {
   std::string name;
-  RuleKind kind = RuleKind::normal;
+  RuleKind kind = RuleKind::Normal;
   std::uint32_t body = 0;
   // The static outcome (see `Analyser`): at a lookahead symbol outside `first`, a call fails (or,
   // for some silent rules, succeeds) without consuming and leaves `static_entries` as attempt
@@ -126,8 +126,8 @@ struct RuleInfo {
   bool static_ok = false;
   std::vector<RuleId> static_entries;
   std::uint32_t static_depth = 0;
-  bool silent() const { return kind == RuleKind::silent || kind == RuleKind::silent_atomic; }
-  bool atomic() const { return kind == RuleKind::atomic || kind == RuleKind::silent_atomic; }
+  bool silent() const { return kind == RuleKind::Silent || kind == RuleKind::SilentAtomic; }
+  bool atomic() const { return kind == RuleKind::Atomic || kind == RuleKind::SilentAtomic; }
 };
 
 // Thrown out of the matcher when a parse hits the nesting bound; `parse` turns it into the error.
@@ -212,7 +212,7 @@ class LineParser {
       if (!sequence(one)) return false;
       alts.push_back(one);
     }
-    out = alts.size() == 1 ? alts[0] : group(Op::choice, alts);
+    out = alts.size() == 1 ? alts[0] : group(Op::Choice, alts);
     return true;
   }
 
@@ -231,14 +231,14 @@ class LineParser {
       items.push_back(one);
     }
     if (items.empty()) return fail("empty expression");
-    out = items.size() == 1 ? items[0] : group(Op::seq, items);
+    out = items.size() == 1 ? items[0] : group(Op::Seq, items);
     return true;
   }
 
   bool prefixed(std::uint32_t& out) {
     ws();
     if (i_ < s_.size() && (s_[i_] == '!' || s_[i_] == '&')) {
-      Op op = s_[i_] == '!' ? Op::not_ : Op::and_;
+      Op op = s_[i_] == '!' ? Op::Not : Op::And;
       ++i_;
       std::uint32_t inner;
       if (!prefixed(inner)) return false;
@@ -255,13 +255,13 @@ class LineParser {
       char c = s_[i_];
       if (c == '?') {
         ++i_;
-        out = push(Op::opt, out);
+        out = push(Op::Opt, out);
       } else if (c == '*') {
         ++i_;
-        out = push(Op::star, out);
+        out = push(Op::Star, out);
       } else if (c == '+') {
         ++i_;
-        out = push(Op::plus, out);
+        out = push(Op::Plus, out);
       } else if (c == '{') {
         ++i_;
         std::uint32_t n = 0;
@@ -273,7 +273,7 @@ class LineParser {
         }
         if (digits == 0 || i_ >= s_.size() || s_[i_] != '}') return fail("bad repetition count");
         ++i_;
-        out = push(Op::repeat, out, n);
+        out = push(Op::Repeat, out, n);
       } else {
         return true;
       }
@@ -293,13 +293,13 @@ class LineParser {
     CharSet cs;
     for (auto [lo, hi] : ranges) cs.add(lo, hi);
     g_.sets.push_back(std::move(cs));
-    return push(Op::set, static_cast<std::uint32_t>(g_.sets.size() - 1));
+    return push(Op::Set, static_cast<std::uint32_t>(g_.sets.size() - 1));
   }
 
   std::uint32_t literal_op(std::string_view text) {
     auto off = static_cast<std::uint32_t>(g_.literals.size());
     g_.literals.append(text);
-    return push(Op::literal, off, static_cast<std::uint32_t>(text.size()));
+    return push(Op::Literal, off, static_cast<std::uint32_t>(text.size()));
   }
 
   // One character in single quotes, as its scalar value.
@@ -341,7 +341,7 @@ class LineParser {
       std::string_view name = s_.substr(i_ + 1, close - i_ - 1);
       auto it = std::find(names_.begin(), names_.end(), name);
       if (it == names_.end()) return fail("unknown rule `" + std::string(name) + "`");
-      out = push(Op::call, static_cast<std::uint32_t>(it - names_.begin()));
+      out = push(Op::Call, static_cast<std::uint32_t>(it - names_.begin()));
       i_ = close + 1;
       return true;
     }
@@ -355,8 +355,8 @@ class LineParser {
       out = set_op({{lo, hi}});
       return true;
     }
-    if (word("START")) return out = push(Op::start), true;
-    if (word("ANY")) return out = push(Op::any), true;
+    if (word("START")) return out = push(Op::Start), true;
+    if (word("ANY")) return out = push(Op::Any), true;
     if (word("QUOTE")) return out = literal_op("\""), true;
     if (word("CR")) return out = literal_op("\r"), true;
     if (word("LF")) return out = literal_op("\n"), true;
@@ -408,10 +408,10 @@ bool parse_header(std::string_view line, std::string& name, std::size_t& number,
   std::string_view k = line.substr(i, paren - i);
   while (!k.empty() && (k.front() == ' ' || k.front() == '\t')) k.remove_prefix(1);
   while (!k.empty() && (k.back() == ' ' || k.back() == '\t')) k.remove_suffix(1);
-  if (k == "normal") kind = RuleKind::normal;
-  else if (k == "atomic") kind = RuleKind::atomic;
-  else if (k == "silent") kind = RuleKind::silent;
-  else if (k == "silent atomic") kind = RuleKind::silent_atomic;
+  if (k == "normal") kind = RuleKind::Normal;
+  else if (k == "atomic") kind = RuleKind::Atomic;
+  else if (k == "silent") kind = RuleKind::Silent;
+  else if (k == "silent atomic") kind = RuleKind::SilentAtomic;
   else return false;
   i = paren + 1;
   ws();
@@ -423,16 +423,16 @@ bool parse_header(std::string_view line, std::string& name, std::size_t& number,
 // Replaces a choice whose alternatives are all single-character tests by one character set.
 void merge_char_choices(Grammar::Impl& g) {
   for (auto& op : g.ops) {
-    if (op.op != Op::choice) continue;
+    if (op.op != Op::Choice) continue;
     CharSet merged;
     bool ok = true;
     for (std::uint32_t k = 0; k < op.b && ok; ++k) {
       const OpNode& alt = g.ops[g.kids[op.a + k]];
-      if (alt.op == Op::set) {
+      if (alt.op == Op::Set) {
         const CharSet& cs = g.sets[alt.a];
         for (int w = 0; w < 2; ++w) merged.ascii[w] |= cs.ascii[w];
         merged.ranges.insert(merged.ranges.end(), cs.ranges.begin(), cs.ranges.end());
-      } else if (alt.op == Op::literal && alt.b == 1 &&
+      } else if (alt.op == Op::Literal && alt.b == 1 &&
                  static_cast<unsigned char>(g.literals[alt.a]) < 0x80) {
         merged.add(static_cast<unsigned char>(g.literals[alt.a]),
                    static_cast<unsigned char>(g.literals[alt.a]));
@@ -442,7 +442,7 @@ void merge_char_choices(Grammar::Impl& g) {
     }
     if (!ok) continue;
     g.sets.push_back(std::move(merged));
-    op = {Op::set, static_cast<std::uint32_t>(g.sets.size() - 1), 0};
+    op = {Op::Set, static_cast<std::uint32_t>(g.sets.size() - 1), 0};
   }
 }
 
@@ -451,14 +451,14 @@ void merge_char_choices(Grammar::Impl& g) {
 // never inside a longer character, that is the first byte position where L occurs.
 void mark_scans(Grammar::Impl& g) {
   for (auto& op : g.ops) {
-    if (op.op != Op::star) continue;
+    if (op.op != Op::Star) continue;
     const OpNode& item = g.ops[op.a];
-    if (item.op != Op::seq || item.b != 2) continue;
+    if (item.op != Op::Seq || item.b != 2) continue;
     const OpNode& guard = g.ops[g.kids[item.a]];
     const OpNode& step = g.ops[g.kids[item.a + 1]];
-    if (guard.op != Op::not_ || step.op != Op::any) continue;
+    if (guard.op != Op::Not || step.op != Op::Any) continue;
     const OpNode& closer = g.ops[guard.a];
-    if (closer.op != Op::literal || closer.b == 0 ||
+    if (closer.op != Op::Literal || closer.b == 0 ||
         static_cast<unsigned char>(g.literals[closer.a]) >= 0x80) {
       continue;
     }
@@ -524,7 +524,7 @@ class Analyser {
     ops_.resize(g_.ops.size());
     for (std::uint32_t i = 0; i < g_.ops.size(); ++i) ops_[i] = analyse(i);
     for (auto& op : g_.ops) {
-      if (op.op != Op::star && op.op != Op::plus) continue;
+      if (op.op != Op::Star && op.op != Op::Plus) continue;
       const Taken atomic = accept(op.a, true);
       const Taken skipping = accept(op.a, false);
       if (atomic.bytes.empty() && skipping.bytes.empty()) continue;
@@ -587,27 +587,27 @@ class Analyser {
     const OpNode& op = g_.ops[index];
     Analysis out;
     switch (op.op) {
-      case Op::literal:
+      case Op::Literal:
         if (op.b == 0) {
           out.ok = true;
         } else {
           out.first.set(static_cast<unsigned char>(g_.literals[op.a]));
         }
         return out;
-      case Op::set: {
+      case Op::Set: {
         const CharSet& cs = g_.sets[op.a];
         for (unsigned c = 0; c < 0x80; ++c)
           if (cs.has_ascii(c)) out.first.set(c);
         if (!cs.ascii_only()) out.first.set_range(0x80, 0xFF);
         return out;
       }
-      case Op::any:
+      case Op::Any:
         out.first.set_range(0, 0xFF);
         return out;
-      case Op::start:
+      case Op::Start:
         out.first = ByteSet::all();
         return out;
-      case Op::call: {
+      case Op::Call: {
         analyse_rule(static_cast<RuleId>(op.a));
         const RuleInfo& ri = g_.rules[op.a];
         out.first = ri.first;
@@ -616,7 +616,7 @@ class Analyser {
         out.depth = ri.static_depth;
         return out;
       }
-      case Op::seq:
+      case Op::Seq:
         for (std::uint32_t k = 0; k < op.b; ++k) {
           Analysis item = analyse(g_.kids[op.a + k]);
           add_item(out, item);
@@ -625,7 +625,7 @@ class Analyser {
         }
         out.ok = true;
         return out;
-      case Op::choice:
+      case Op::Choice:
         for (std::uint32_t k = 0; k < op.b; ++k) {
           Analysis alt = analyse(g_.kids[op.a + k]);
           add_item(out, alt);
@@ -635,18 +635,18 @@ class Analyser {
           }
         }
         return out;
-      case Op::opt:
-      case Op::star: {
+      case Op::Opt:
+      case Op::Star: {
         // x* stops after an attempt that consumes nothing, so one attempt is all that runs.
         out = analyse(op.a);
         out.ok = true;
         return out;
       }
-      case Op::plus:
-      case Op::repeat: {
+      case Op::Plus:
+      case Op::Repeat: {
         // Copies of x with the skip between them: x+ runs x, the skip and x once more when x
         // succeeds without consuming; x{n} runs n copies.
-        const std::uint32_t copies = op.op == Op::plus ? 2 : op.b;
+        const std::uint32_t copies = op.op == Op::Plus ? 2 : op.b;
         out.ok = true;
         if (copies == 0) return out;
         Analysis item = analyse(op.a);
@@ -660,12 +660,12 @@ class Analyser {
         }
         return out;
       }
-      case Op::not_:
-      case Op::and_: {
+      case Op::Not:
+      case Op::And: {
         out = analyse(op.a);
         // Records made inside a lookahead depend on its mode; only the record-free case is static.
         if (!out.entries.empty()) out.first = ByteSet::all();
-        if (op.op == Op::not_) out.ok = !out.ok;
+        if (op.op == Op::Not) out.ok = !out.ok;
         return out;
       }
     }
@@ -704,19 +704,19 @@ class Analyser {
     const OpNode& op = g_.ops[index];
     Taken out;
     switch (op.op) {
-      case Op::literal:
+      case Op::Literal:
         if (op.b == 1 && static_cast<unsigned char>(g_.literals[op.a]) < 0x80)
           out.bytes.set(static_cast<unsigned char>(g_.literals[op.a]));
         return out;
-      case Op::set:
+      case Op::Set:
         out.bytes.w = g_.sets[op.a].ascii;
         return out;
-      case Op::any:
+      case Op::Any:
         out.bytes.w = {~std::uint64_t{0}, ~std::uint64_t{0}};
         return out;
-      case Op::call:
+      case Op::Call:
         return accept_call(static_cast<RuleId>(op.a), atomic);
-      case Op::seq: {
+      case Op::Seq: {
         // Leading items that pass without consuming, then one item that takes the byte.
         const Taken last = accept(g_.kids[op.a + op.b - 1], atomic);
         for (unsigned c = 0; c < 0x80; ++c) {
@@ -730,7 +730,7 @@ class Analyser {
           out.depth = std::max(out.depth, ops_[g_.kids[op.a + k]].depth);
         return out;
       }
-      case Op::choice: {
+      case Op::Choice: {
         // An alternative takes the byte when every earlier one surely fails there.
         std::uint32_t earlier = 0;  // the depth of the alternatives before the current one
         for (std::uint32_t k = 0; k < op.b; ++k) {
@@ -791,7 +791,7 @@ std::unique_ptr<Grammar> Grammar::load(std::string_view rule_lines, std::string&
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     std::string name;
     std::size_t number = 0;
-    RuleKind kind = RuleKind::normal;
+    RuleKind kind = RuleKind::Normal;
     std::string_view rest;
     if (!parse_header(line, name, number, kind, rest)) {
       problem = "line " + std::to_string(line_no) + ": malformed rule header";
@@ -901,7 +901,7 @@ class Matcher {
   // A call answered by the first-set analysis: the body would fail (or, for some silent rules,
   // succeed) without consuming and leave exactly these records.
   bool static_call(const RuleInfo& ri) {
-    if (!atomic_ && la_ != Lookahead::negative)
+    if (!atomic_ && la_ != Lookahead::Negative)
       for (RuleId e : ri.static_entries) record_at(e, pos_);
     return ri.static_ok;
   }
@@ -927,9 +927,9 @@ class Matcher {
   // A normal or atomic rule, begun at `s`: its node (outside lookahead and atomic mode) and its
   // attempt record.
   bool run_normal(RuleId r, const RuleInfo& ri, std::size_t s) {
-    const bool make_node = la_ == Lookahead::none && !atomic_;
+    const bool make_node = la_ == Lookahead::None && !atomic_;
     Memo* memo = nullptr;
-    if (fast() && la_ != Lookahead::negative) {
+    if (fast() && la_ != Lookahead::Negative) {
       memo = &memo_[((s * 2654435761u) ^ (r * 40503u)) & (kMemoSize - 1)];
       if (memo->pos == s && memo->rule == r && memo->atomic == atomic_ &&
           memo->make_node == make_node && replayable(*memo)) {
@@ -951,7 +951,7 @@ class Matcher {
     const std::size_t index = nodes_.size();
     if (make_node) nodes_.push_back({r, 0, s, 0});
     const bool ok = run_body(ri);
-    if (ok == (la_ == Lookahead::negative)) track(r, s, lp, ln);
+    if (ok == (la_ == Lookahead::Negative)) track(r, s, lp, ln);
     if (make_node) {
       if (ok) {
         Node& n = nodes_[index];
@@ -1032,7 +1032,7 @@ class Matcher {
       attempt_pos_ = s;
     }
     ++record_version_;
-    (la_ == Lookahead::negative ? neg_list_ : pos_list_).push_back(r);
+    (la_ == Lookahead::Negative ? neg_list_ : pos_list_).push_back(r);
   }
 
   // The net effect of a rule call that fails at `s` without consuming and leaves `e` standing.
@@ -1080,8 +1080,8 @@ class Matcher {
   // Matches one op, handling the cheapest cases without a recursive call.
   [[gnu::always_inline]] inline bool step(std::uint32_t index) {
     const OpNode& op = ops_[index];
-    if (op.op == Op::literal) return literal(op);
-    if (op.op == Op::call) return call(static_cast<RuleId>(op.a));
+    if (op.op == Op::Literal) return literal(op);
+    if (op.op == Op::Call) return call(static_cast<RuleId>(op.a));
     return match(index);
   }
 
@@ -1097,9 +1097,9 @@ class Matcher {
   bool match(std::uint32_t index) {
     const OpNode& op = ops_[index];
     switch (op.op) {
-      case Op::literal:
+      case Op::Literal:
         return literal(op);
-      case Op::set: {
+      case Op::Set: {
         if (pos_ >= len_) return false;
         const unsigned c = text_[pos_];
         const CharSet& cs = g_.sets[op.a];
@@ -1114,15 +1114,15 @@ class Matcher {
         pos_ += n;
         return true;
       }
-      case Op::any:
+      case Op::Any:
         if (pos_ >= len_) return false;
         pos_ += text_[pos_] < 0x80 ? 1 : utf8_char_length(text_ + pos_, len_ - pos_);
         return true;
-      case Op::start:
+      case Op::Start:
         return pos_ == 0;
-      case Op::call:
+      case Op::Call:
         return call(static_cast<RuleId>(op.a));
-      case Op::seq: {
+      case Op::Seq: {
         const std::size_t save = pos_;
         const std::size_t nsave = nodes_.size();
         const std::uint32_t* k = kids_ + op.a;
@@ -1137,16 +1137,16 @@ class Matcher {
         }
         return true;
       }
-      case Op::choice: {
+      case Op::Choice: {
         const std::uint32_t* k = kids_ + op.a;
         for (std::uint32_t i = 0; i < op.b; ++i)
           if (step(k[i])) return true;
         return false;
       }
-      case Op::opt:
+      case Op::Opt:
         step(op.a);
         return true;
-      case Op::star:
+      case Op::Star:
         // Without a skip between its attempts the scan is one search.
         if (op.scan && scan_ && (atomic_ || skipless_)) {
           pos_ = find_closer(op.scan - 1);
@@ -1154,12 +1154,12 @@ class Matcher {
         }
         repeat_rest(op);
         return true;
-      case Op::plus:
+      case Op::Plus:
         if (!step(op.a)) return false;
         skip_between();
         repeat_rest(op);
         return true;
-      case Op::repeat: {
+      case Op::Repeat: {
         const std::size_t save = pos_;
         const std::size_t nsave = nodes_.size();
         for (std::uint32_t i = 0; i < op.b; ++i) {
@@ -1172,18 +1172,18 @@ class Matcher {
         }
         return true;
       }
-      case Op::not_:
-      case Op::and_: {
+      case Op::Not:
+      case Op::And: {
         const Lookahead saved = la_;
-        if (op.op == Op::not_)
-          la_ = saved == Lookahead::negative ? Lookahead::positive : Lookahead::negative;
-        else if (saved == Lookahead::none)
-          la_ = Lookahead::positive;
+        if (op.op == Op::Not)
+          la_ = saved == Lookahead::Negative ? Lookahead::Positive : Lookahead::Negative;
+        else if (saved == Lookahead::None)
+          la_ = Lookahead::Positive;
         const std::size_t save = pos_;
         const bool ok = match(op.a);
         pos_ = save;
         la_ = saved;
-        return op.op == Op::not_ ? !ok : ok;
+        return op.op == Op::Not ? !ok : ok;
       }
     }
     return false;
@@ -1244,7 +1244,7 @@ class Matcher {
   std::size_t len_;
   std::size_t pos_ = 0;
   bool atomic_ = false;
-  Lookahead la_ = Lookahead::none;
+  Lookahead la_ = Lookahead::None;
   std::vector<Node>& nodes_;
   std::size_t attempt_pos_ = 0;
   std::vector<RuleId> pos_list_;

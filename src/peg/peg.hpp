@@ -18,7 +18,7 @@ namespace vorn::peg {
 
 using RuleId = std::uint16_t;
 
-enum class RuleKind : std::uint8_t { normal, atomic, silent, silent_atomic };
+enum class RuleKind : std::uint8_t { Normal, Atomic, Silent, SilentAtomic };
 
 // One matched rule occurrence. A tree is stored flat in pre-order: a node's first child (if any)
 // sits right after it, and `next` is the index one past its last descendant (its next sibling).

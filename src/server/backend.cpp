@@ -91,7 +91,7 @@ void Backend::did_change_watched_files(const nlohmann::json& params) {
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
-  if (document_kind(uri) != DocumentKind::source) {
+  if (document_kind(uri) != DocumentKind::Source) {
     publish_diagnostics(backend.client, uri, {});
     return;
   }
@@ -106,7 +106,7 @@ void register_handlers(LspServer& server, Backend& backend) {
     return backend.initialize(params);
   });
   server.on_request("shutdown", [&backend](nlohmann::json) { return backend.shutdown(); },
-                    Params::none);
+                    Params::None);
   server.on_notification("initialized",
                          [&backend](nlohmann::json params) { backend.initialized(params); });
   server.on_notification("textDocument/didOpen", [&backend](nlohmann::json params) {

@@ -25,7 +25,7 @@ class OutputChannel {
   }
 
   bool closed() const { return closed_; }
-  ServerState state = ServerState::uninitialized;
+  ServerState state = ServerState::Uninitialized;
 
  private:
   int output_fd_;
@@ -59,7 +59,7 @@ class MessageQueue {
   void cancel(const nlohmann::json& id) {
     std::lock_guard lock(mutex_);
     for (Incoming& message : queue_) {
-      if (message.kind == Incoming::Kind::request && message.id == id) message.cancelled = true;
+      if (message.kind == Incoming::Kind::Request && message.id == id) message.cancelled = true;
     }
   }
 
@@ -73,20 +73,20 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
   FrameReader reader(input_fd, stop_fd);
   for (;;) {
     Frame frame = reader.next();
-    if (frame.kind == Frame::Kind::end) {
+    if (frame.kind == Frame::Kind::End) {
       queue.push(Incoming{});
       return;
     }
-    Incoming message = frame.kind == Frame::Kind::body
+    Incoming message = frame.kind == Frame::Kind::Body
                            ? decode_message(frame.body)
-                           : Incoming{Incoming::Kind::undecodable, {}, {}, {}, false};
+                           : Incoming{Incoming::Kind::Undecodable, {}, {}, {}, false};
     // A body that is not JSON at all was most likely cut by a wrong length; what follows it is
     // not trusted to start a frame.
-    if (frame.kind == Frame::Kind::body && message.kind == Incoming::Kind::undecodable &&
+    if (frame.kind == Frame::Kind::Body && message.kind == Incoming::Kind::Undecodable &&
         !nlohmann::json::accept(frame.body)) {
       reader.resync();
     }
-    if (message.kind == Incoming::Kind::notification && message.method == "$/cancelRequest" &&
+    if (message.kind == Incoming::Kind::Notification && message.method == "$/cancelRequest" &&
         message.params && message.params->is_object()) {
       const auto id = message.params->find("id");
       if (id != message.params->end() && valid_id(*id)) queue.cancel(*id);
@@ -98,7 +98,7 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
 }  // namespace
 
 Incoming decode_message(std::string_view body) {
-  Incoming undecodable{Incoming::Kind::undecodable, {}, {}, {}, false};
+  Incoming undecodable{Incoming::Kind::Undecodable, {}, {}, {}, false};
   nlohmann::json message = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (!message.is_object()) return undecodable;
   const auto version = message.find("jsonrpc");
@@ -111,17 +111,17 @@ Incoming decode_message(std::string_view body) {
     // A response to a request of ours; this server sends none, so it is only recognised.
     const bool answer = message.contains("result") || message.contains("error");
     if (id == message.end() || !answer) return undecodable;
-    out.kind = Incoming::Kind::response;
+    out.kind = Incoming::Kind::Response;
     return out;
   }
   if (!method->is_string()) return undecodable;
   out.method = method->get<std::string>();
   if (id != message.end()) {
     if (!valid_id(*id)) return undecodable;
-    out.kind = Incoming::Kind::request;
+    out.kind = Incoming::Kind::Request;
     out.id = std::move(*id);
   } else {
-    out.kind = Incoming::Kind::notification;
+    out.kind = Incoming::Kind::Notification;
   }
   const auto params = message.find("params");
   if (params != message.end() && !params->is_null()) {
@@ -139,7 +139,7 @@ Client::Client(std::shared_ptr<OutputChannel> connection) : connection_(std::mov
 
 void Client::send_notification(std::string_view method, nlohmann::json params) const {
   const ServerState state = connection_->state;
-  if (state != ServerState::initialized && state != ServerState::shut_down) return;
+  if (state != ServerState::Initialized && state != ServerState::ShutDown) return;
   connection_->send(
       nlohmann::json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
@@ -161,7 +161,7 @@ void LspServer::on_notification(std::string method, NotificationHandler handler)
 
 LspServer::Outcome LspServer::serve() {
   int stop[2];
-  if (::pipe2(stop, O_CLOEXEC) != 0) return Outcome::no_reader;
+  if (::pipe2(stop, O_CLOEXEC) != 0) return Outcome::NoReader;
   MessageQueue queue;
   std::thread reader;
   try {
@@ -169,12 +169,12 @@ LspServer::Outcome LspServer::serve() {
   } catch (const std::system_error&) {
     ::close(stop[0]);
     ::close(stop[1]);
-    return Outcome::no_reader;
+    return Outcome::NoReader;
   }
 
   while (!exit_ && !connection_->closed()) {
     Incoming message = queue.pop();
-    if (message.kind == Incoming::Kind::end) break;
+    if (message.kind == Incoming::Kind::End) break;
     handle(message);
   }
 
@@ -183,22 +183,22 @@ LspServer::Outcome LspServer::serve() {
   reader.join();
   ::close(stop[0]);
   ::close(stop[1]);
-  return Outcome::finished;
+  return Outcome::Finished;
 }
 
 void LspServer::handle(Incoming& message) {
   switch (message.kind) {
-    case Incoming::Kind::request:
+    case Incoming::Kind::Request:
       handle_request(message);
       break;
-    case Incoming::Kind::notification:
+    case Incoming::Kind::Notification:
       handle_notification(message);
       break;
-    case Incoming::Kind::undecodable:
+    case Incoming::Kind::Undecodable:
       respond_error(nullptr, error_code::parse_error, "Parse error");
       break;
-    case Incoming::Kind::response:
-    case Incoming::Kind::end:
+    case Incoming::Kind::Response:
+    case Incoming::Kind::End:
       break;
   }
 }
@@ -206,10 +206,10 @@ void LspServer::handle(Incoming& message) {
 void LspServer::handle_request(Incoming& message) {
   const ServerState state = connection_->state;
   const bool initialize = message.method == "initialize";
-  if (state == ServerState::uninitialized && !initialize) {
+  if (state == ServerState::Uninitialized && !initialize) {
     return respond_error(message.id, error_code::server_not_initialized, "Server not initialized");
   }
-  if ((state == ServerState::initialized && initialize) || state == ServerState::shut_down) {
+  if ((state == ServerState::Initialized && initialize) || state == ServerState::ShutDown) {
     return respond_error(message.id, error_code::invalid_request, "Invalid request");
   }
   if (message.cancelled) {
@@ -219,7 +219,7 @@ void LspServer::handle_request(Incoming& message) {
   if (route == requests_.end()) {
     return respond_error(message.id, error_code::method_not_found, "Method not found");
   }
-  if (route->second.params == Params::required && !message.params) {
+  if (route->second.params == Params::Required && !message.params) {
     return respond_error(message.id, error_code::invalid_params, "Missing params field");
   }
 
@@ -230,8 +230,8 @@ void LspServer::handle_request(Incoming& message) {
     return respond_error(message.id, error_code::invalid_params, "Invalid params");
   }
   respond(message.id, std::move(result));
-  if (initialize) connection_->state = ServerState::initialized;
-  if (message.method == "shutdown") connection_->state = ServerState::shut_down;
+  if (initialize) connection_->state = ServerState::Initialized;
+  if (message.method == "shutdown") connection_->state = ServerState::ShutDown;
 }
 
 void LspServer::handle_notification(Incoming& message) {
@@ -239,7 +239,7 @@ void LspServer::handle_notification(Incoming& message) {
     exit_ = true;
     return;
   }
-  if (connection_->state != ServerState::initialized) return;
+  if (connection_->state != ServerState::Initialized) return;
   const auto handler = notifications_.find(message.method);
   if (handler == notifications_.end() || !message.params) return;
   try {

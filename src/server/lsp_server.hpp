@@ -24,12 +24,12 @@ inline constexpr int server_not_initialized = -32002;
 inline constexpr int request_cancelled = -32800;
 }  // namespace error_code
 
-enum class ServerState : std::uint8_t { uninitialized, initialized, shut_down };
+enum class ServerState : std::uint8_t { Uninitialized, Initialized, ShutDown };
 
 // One decoded incoming message.
 struct Incoming {
-  enum class Kind : std::uint8_t { request, notification, response, undecodable, end };
-  Kind kind = Kind::end;
+  enum class Kind : std::uint8_t { Request, Notification, Response, Undecodable, End };
+  Kind kind = Kind::End;
   nlohmann::json id;                     // requests only: an integer or a string
   std::string method;                    // requests and notifications
   std::optional<nlohmann::json> params;  // absent (or null) counts as missing
@@ -65,7 +65,7 @@ class LspServer {
   using RequestHandler = std::function<nlohmann::json(nlohmann::json params)>;
   using NotificationHandler = std::function<void(nlohmann::json params)>;
 
-  enum class Params : std::uint8_t { required, none };
+  enum class Params : std::uint8_t { Required, None };
 
   LspServer(int input_fd, int output_fd);
   ~LspServer();
@@ -76,10 +76,10 @@ class LspServer {
 
   // "initialize" and "shutdown" move the life-cycle state after their handler has answered;
   // "exit" is the framework's own and needs no handler.
-  void on_request(std::string method, RequestHandler handler, Params params = Params::required);
+  void on_request(std::string method, RequestHandler handler, Params params = Params::Required);
   void on_notification(std::string method, NotificationHandler handler);
 
-  enum class Outcome : std::uint8_t { finished, no_reader };
+  enum class Outcome : std::uint8_t { Finished, NoReader };
   // Serves until "exit", the end of input or a failed write. `no_reader` when the reader thread
   // could not be started (nothing has been read then).
   Outcome serve();

@@ -24,12 +24,12 @@ struct Range {
   bool operator==(const Range&) const = default;
 };
 
-enum class DiagnosticSeverity : std::uint8_t { error = 1, warning = 2, information = 3, hint = 4 };
+enum class DiagnosticSeverity : std::uint8_t { Error = 1, Warning = 2, Information = 3, Hint = 4 };
 
 // A protocol diagnostic with exactly the members this server fills.
 struct LspDiagnostic {
   Range range;
-  DiagnosticSeverity severity = DiagnosticSeverity::error;
+  DiagnosticSeverity severity = DiagnosticSeverity::Error;
   std::optional<std::string> code;
   std::string source;
   std::string message;

@@ -11,7 +11,7 @@ bool serve_main() {
   LspServer server(STDIN_FILENO, STDOUT_FILENO);
   Backend backend(server.client());
   register_handlers(server, backend);
-  return server.serve() == LspServer::Outcome::finished;
+  return server.serve() == LspServer::Outcome::Finished;
 }
 
 int run_main() {

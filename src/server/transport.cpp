@@ -134,14 +134,14 @@ bool FrameReader::skip_to_header() {
 Frame FrameReader::give_up(std::size_t resume_at) {
   pos_ = scan_ = resume_at;
   resync_ = true;
-  return Frame{Frame::Kind::undecodable, {}};
+  return Frame{Frame::Kind::Undecodable, {}};
 }
 
 void FrameReader::resync() { resync_ = true; }
 
 Frame FrameReader::next() {
   if (resync_) {
-    if (!skip_to_header()) return Frame{Frame::Kind::end, {}};
+    if (!skip_to_header()) return Frame{Frame::Kind::End, {}};
     resync_ = false;
   }
   std::uint64_t length = 0;
@@ -150,7 +150,7 @@ Frame FrameReader::next() {
   for (;;) {
     std::string_view line;
     const LineRead read = read_line(line);
-    if (read == LineRead::End) return Frame{Frame::Kind::end, {}};
+    if (read == LineRead::End) return Frame{Frame::Kind::End, {}};
     // A bad line is given up from its second byte on, so a header further along it (a message
     // glued to garbage without a line break) is found again.
     if (read == LineRead::TooLong) return give_up(pos_ + 1);
@@ -180,19 +180,19 @@ Frame FrameReader::next() {
     while (buffer_.size() - pos_ < left) {
       left -= buffer_.size() - pos_;
       pos_ = buffer_.size();
-      if (!fill()) return Frame{Frame::Kind::end, {}};
+      if (!fill()) return Frame{Frame::Kind::End, {}};
     }
     pos_ += static_cast<std::size_t>(left);
     scan_ = pos_;
     resync_ = true;
-    return Frame{Frame::Kind::undecodable, {}};
+    return Frame{Frame::Kind::Undecodable, {}};
   }
 
   while (buffer_.size() - pos_ < length) {
-    if (!fill()) return Frame{Frame::Kind::end, {}};
+    if (!fill()) return Frame{Frame::Kind::End, {}};
   }
   const auto size = static_cast<std::size_t>(length);
-  Frame frame{Frame::Kind::body, {}};
+  Frame frame{Frame::Kind::Body, {}};
   if (pos_ == 0 && buffer_.size() == size) {
     frame.body = std::move(buffer_);
     buffer_.clear();

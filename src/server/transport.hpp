@@ -11,11 +11,11 @@ namespace vorn {
 
 struct Frame {
   enum class Kind : std::uint8_t {
-    body,         // a complete body, valid UTF-8 (each invalid sequence replaced by U+FFFD)
-    undecodable,  // a header block that cannot be used, or a charset other than UTF-8
-    end,          // end of input (or the reader was stopped)
+    Body,         // a complete body, valid UTF-8 (each invalid sequence replaced by U+FFFD)
+    Undecodable,  // a header block that cannot be used, or a charset other than UTF-8
+    End,          // end of input (or the reader was stopped)
   };
-  Kind kind = Kind::end;
+  Kind kind = Kind::End;
   std::string body;
 };
 

@@ -115,10 +115,10 @@ std::optional<std::string> path_to_file_uri(std::string_view path) {
 DocumentKind document_kind(std::string_view uri) {
   const std::string_view extension = path_extension(uri_path(uri));
   if (ascii_iequals(extension, "vorn") || ascii_iequals(extension, "vlib")) {
-    return DocumentKind::source;
+    return DocumentKind::Source;
   }
-  if (ascii_iequals(extension, "vstyle")) return DocumentKind::stylesheet;
-  return DocumentKind::other;
+  if (ascii_iequals(extension, "vstyle")) return DocumentKind::Stylesheet;
+  return DocumentKind::Other;
 }
 
 }  // namespace vorn

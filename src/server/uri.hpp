@@ -23,7 +23,7 @@ std::optional<std::string> file_uri_to_path(std::string_view uri);
 // Only absolute paths become URIs.
 std::optional<std::string> path_to_file_uri(std::string_view path);
 
-enum class DocumentKind : std::uint8_t { source, stylesheet, other };
+enum class DocumentKind : std::uint8_t { Source, Stylesheet, Other };
 
 // Source and library documents (".vorn", ".vlib"), stylesheets (".vstyle") and everything else,
 // by the extension of the URI's path, compared ASCII case-insensitively.

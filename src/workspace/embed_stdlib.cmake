@@ -26,7 +26,7 @@ set(dirs "")
 foreach(rel IN LISTS VORN_STDLIB_FILES)
   vorn_embed_literal("${STDLIB_DIR}/${rel}" literal size)
   string(APPEND out "// ${rel}\nconstexpr char file_${index}[] =\n    ${literal};\n\n")
-  set(entry "    {EmbeddedKind::file, \"${rel}\", {file_${index}, ${size}}, nullptr, 0},\n")
+  set(entry "    {EmbeddedKind::File, \"${rel}\", {file_${index}, ${size}}, nullptr, 0},\n")
 
   string(FIND "${rel}" "/" slash)
   if(slash EQUAL -1)
@@ -50,7 +50,7 @@ foreach(dir IN LISTS dirs)
   string(MAKE_C_IDENTIFIER "${dir}" dir_id)
   string(APPEND out "constexpr EmbeddedEntry dir_${dir_id}[] = {\n${children_${dir_id}}};\n\n")
   string(REPLACE "@DIR_${dir_id}@"
-    "    {EmbeddedKind::directory, \"${dir}\", {}, dir_${dir_id}, ${count_${dir_id}}},\n"
+    "    {EmbeddedKind::Directory, \"${dir}\", {}, dir_${dir_id}, ${count_${dir_id}}},\n"
     top_entries "${top_entries}")
 endforeach()
 

@@ -173,7 +173,7 @@ std::error_code write_file_at(int root, std::string_view rel, std::string_view c
 
 std::error_code write_children_at(int root, const EmbeddedEntry& dir) {
   for (const EmbeddedEntry& child : dir.child_entries()) {
-    if (child.kind == EmbeddedKind::file) {
+    if (child.kind == EmbeddedKind::File) {
       if (auto ec = write_file_at(root, child.path, child.contents)) return ec;
     } else {
       Fd created;
@@ -187,7 +187,7 @@ std::error_code write_children_at(int root, const EmbeddedEntry& dir) {
 }  // namespace
 
 std::error_code write_embedded_dir(const EmbeddedEntry& dir, const fs::path& root) {
-  if (dir.kind != EmbeddedKind::directory) return std::make_error_code(std::errc::invalid_argument);
+  if (dir.kind != EmbeddedKind::Directory) return std::make_error_code(std::errc::invalid_argument);
   Fd root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (root_fd.get() < 0) return last_error();
   if (auto ec = check_owned_dir(root_fd.get())) return ec;
@@ -217,7 +217,7 @@ std::optional<fs::path> extract_embedded_stdlib() {
   if (open_owned_path(base.get(), "vorn-embedded-stdlib/stdlib", true, root_fd)) return std::nullopt;
 
   for (const EmbeddedEntry& entry : embedded_stdlib_tree()) {
-    if (entry.kind == EmbeddedKind::file) {
+    if (entry.kind == EmbeddedKind::File) {
       if (write_file_at(root_fd.get(), entry.path, entry.contents)) return std::nullopt;
     } else {
       Fd created;

@@ -12,12 +12,12 @@
 
 namespace vorn {
 
-enum class EmbeddedKind : std::uint8_t { file, directory };
+enum class EmbeddedKind : std::uint8_t { File, Directory };
 
 // One node of the built-in file tree. `path` is relative to the extraction root with "/" as
 // separator, and a child's path already starts with its directory's path ("parts/passive.vlib").
 struct EmbeddedEntry {
-  EmbeddedKind kind = EmbeddedKind::file;
+  EmbeddedKind kind = EmbeddedKind::File;
   std::string_view path;
   std::string_view contents;                  // file only
   const EmbeddedEntry* children = nullptr;    // directory only

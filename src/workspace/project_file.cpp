@@ -159,14 +159,14 @@ class Reader {
       std::string_view value = kv->value;
       if (key == "mode") {
         if (value == "auto") {
-          routing.mode = RoutingMode::auto_;
+          routing.mode = RoutingMode::Auto;
         } else if (value == "wire_only") {
-          routing.mode = RoutingMode::wire_only;
+          routing.mode = RoutingMode::WireOnly;
         } else if (value == "label_only") {
-          routing.mode = RoutingMode::label_only;
+          routing.mode = RoutingMode::LabelOnly;
         } else {
           warn(field, "unknown routing mode: " + std::string(value), "W002");
-          routing.mode = RoutingMode::auto_;
+          routing.mode = RoutingMode::Auto;
         }
       } else if (key == "max_crossings") {
         if (auto n = parse_u32(value)) routing.max_crossings = *n;
@@ -216,10 +216,10 @@ class Reader {
 }  // namespace
 
 NetStyle parse_net_style(std::string_view text) {
-  if (text == "wire") return NetStyle::wire;
-  if (text == "label") return NetStyle::label;
-  if (text == "bus") return NetStyle::bus;
-  return NetStyle::other;
+  if (text == "wire") return NetStyle::Wire;
+  if (text == "label") return NetStyle::Label;
+  if (text == "bus") return NetStyle::Bus;
+  return NetStyle::Other;
 }
 
 Span pair_span(const ParseNode& node) {

@@ -14,10 +14,10 @@
 
 namespace vorn {
 
-enum class RoutingMode : std::uint8_t { auto_ = 0, wire_only = 1, label_only = 2 };
+enum class RoutingMode : std::uint8_t { Auto = 0, WireOnly = 1, LabelOnly = 2 };
 
 // 0 stands for any text other than "wire", "label" and "bus".
-enum class NetStyle : std::uint8_t { other = 0, wire = 1, label = 2, bus = 3 };
+enum class NetStyle : std::uint8_t { Other = 0, Wire = 1, Label = 2, Bus = 3 };
 
 struct LibraryEntry {
   std::string name;  // as written
@@ -36,12 +36,12 @@ struct GridSettings {
 };
 
 struct RoutingSettings {
-  RoutingMode mode = RoutingMode::auto_;
+  RoutingMode mode = RoutingMode::Auto;
   std::uint32_t max_crossings = 2;
   std::uint32_t max_distance = 15;
   double quality_threshold = 0.3;
-  NetStyle power_nets = NetStyle::label;
-  NetStyle gnd_nets = NetStyle::label;
+  NetStyle power_nets = NetStyle::Label;
+  NetStyle gnd_nets = NetStyle::Label;
   bool bus_auto_detect = true;
   std::uint32_t bus_min_width = 3;
 };

@@ -59,19 +59,19 @@ constexpr std::array<std::string_view, style_rule_count> rule_names = {
 
 // In the order the reader compares them, which differs from the enum's.
 constexpr std::array<std::pair<std::string_view, PseudoElement>, 13> pseudo_elements = {{
-    {"background", PseudoElement::background},
-    {"grid", PseudoElement::grid},
-    {"wire", PseudoElement::wire},
-    {"bus", PseudoElement::bus},
-    {"bundle", PseudoElement::bundle},
-    {"flow", PseudoElement::flow},
-    {"text", PseudoElement::text},
-    {"net_label", PseudoElement::net_label},
-    {"pin", PseudoElement::pin},
-    {"error", PseudoElement::error},
-    {"note", PseudoElement::note},
-    {"plot", PseudoElement::plot},
-    {"figure", PseudoElement::figure},
+    {"background", PseudoElement::Background},
+    {"grid", PseudoElement::Grid},
+    {"wire", PseudoElement::Wire},
+    {"bus", PseudoElement::Bus},
+    {"bundle", PseudoElement::Bundle},
+    {"flow", PseudoElement::Flow},
+    {"text", PseudoElement::Text},
+    {"net_label", PseudoElement::NetLabel},
+    {"pin", PseudoElement::Pin},
+    {"error", PseudoElement::Error},
+    {"note", PseudoElement::Note},
+    {"plot", PseudoElement::Plot},
+    {"figure", PseudoElement::Figure},
 }};
 
 using R = StyleGrammarRule;

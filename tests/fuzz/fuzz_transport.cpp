@@ -126,9 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorn::LspServer server(in, out);
     server.on_request("initialize", [](json) { return json{{"capabilities", json::object()}}; });
     server.on_request("test/echo", [](json params) { return params; });
-    server.on_request("shutdown", [](json) { return json(); }, vorn::LspServer::Params::none);
+    server.on_request("shutdown", [](json) { return json(); }, vorn::LspServer::Params::None);
     server.on_notification("test/note", [&notes](json) { ++notes; });
-    if (server.serve() != vorn::LspServer::Outcome::finished) fail("no reader");
+    if (server.serve() != vorn::LspServer::Outcome::Finished) fail("no reader");
   }
   const std::string output = contents(out);
   ::close(in);

@@ -26,11 +26,11 @@ TEST(DeclBundles, Shapes) {
       Rule::file,
       {
           {"empty bundle", "bundle Empty {}\n", Rule::bundle_def, 0,
-           "bundle_def[0..15](type_name[7..12])", NodeStyle::offsets},
+           "bundle_def[0..15](type_name[7..12])", NodeStyle::Offsets},
           {"keyword against the name", "bundleSpi{}\n", Rule::bundle_def, 0,
            "bundle_def'bundleSpi{}'(type_name'Spi')"},
           {"doc comment first", "/// SPI bus\nbundle Spi {}\n", Rule::bundle_def, 0,
-           "bundle_def[0..25](doc_comment[0..12] type_name[19..22])", NodeStyle::offsets},
+           "bundle_def[0..25](doc_comment[0..12] type_name[19..22])", NodeStyle::Offsets},
           {"parameters sit between the name and the elements",
            "bundle Bus(width: Integer = 8, depth: Integer,) { signals { d: bidirectional } }\n",
            Rule::bundle_def, 0,
@@ -38,7 +38,7 @@ TEST(DeclBundles, Shapes) {
            "expression(add_expr(mul_expr(unary_expr(primary_expr(integer)))))) "
            "param_def(param_name(identifier) param_type)) bundle_element(bundle_signals_block(" +
                signal + ")))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"a trailing comma ends the list", "bundle Bus(width: Integer = 8, depth: Integer,) {}\n",
            Rule::bundle_params, 0,
            "bundle_params'width: Integer = 8, depth: Integer,'(param_def'width: Integer = 8'("
@@ -60,7 +60,7 @@ TEST(DeclBundles, Shapes) {
                ")) "
                "bundle_element(bundle_signals_block(" +
                signal + ")))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"signal block ends at its brace", kSpi, Rule::bundle_element, 2,
            "bundle_element'signals {\\n        sck: output mosi: output\\n        miso: input\\n   "
            " }'("

@@ -31,7 +31,7 @@ TEST(DeclExpressions, OperandListsAreFlatAndKeepTheirTrailingSkip) {
            "unary_expr(primary_expr(integer)) "
            "mul_op unary_expr(primary_expr(integer))) add_op "
            "mul_expr(unary_expr(primary_expr(integer))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"SI value with a trailing comment reaches to the end of the comment",
            in_param("10k // ohms"), Rule::expression, 0,
            "expression'10k // ohms'(add_expr'10k // ohms'(mul_expr'10k // ohms'(unary_expr'10k // "
@@ -90,7 +90,7 @@ TEST(DeclExpressions, SiValues) {
            "add_expr(mul_expr(unary_expr(primary_expr(si_value(integer si_prefix unit_suffix)))) "
            "add_op "
            "mul_expr(unary_expr(primary_expr(si_value(integer si_prefix unit_suffix)))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"space before the prefix", in_param("10 k"), Rule::si_value, 0,
            "si_value'10 k'(integer'10' si_prefix'k')"},
           {"space before mm", in_param("5 mm"), Rule::si_value, 0,

@@ -34,7 +34,7 @@ TEST(DeclLibrary, HeaderShapes) {
            Rule::library_header, 0,
            "library_header(library_field(identifier string_literal) library_field(identifier "
            "string_literal))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"empty list", "library { authors: [] }\n", Rule::library_string_array, 0,
            "library_string_array'[]'"},
           {"trailing comma", "library { authors: [\"a\", \"b\",] }\n", Rule::library_string_array,
@@ -93,7 +93,7 @@ TEST(DeclLibrary, UseStatementShapes) {
            "file(part_def(type_name) use_stmt(use_path(use_segment(identifier))) "
            "part_def(type_name) "
            "use_stmt(use_path(use_segment(identifier))) EOI)",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 
@@ -187,7 +187,7 @@ TEST(DeclLibrary, SampleLibraryYieldsTheNodesTheBuildersWalk) {
   ASSERT_TRUE(header);
   EXPECT_EQ(header->start(), text.find("library {"));
   EXPECT_EQ(header->end(), text.find("}\n", header->start()) + 1);
-  EXPECT_EQ(tree_text(*header, NodeStyle::bare),
+  EXPECT_EQ(tree_text(*header, NodeStyle::Bare),
             "library_header(" + repeat("library_field(identifier string_literal)", 3) +
                 " library_field(identifier library_string_array(string_literal))"
                 " library_field(identifier string_literal))");
@@ -198,7 +198,7 @@ TEST(DeclLibrary, SampleLibraryYieldsTheNodesTheBuildersWalk) {
   ASSERT_TRUE(resistor);
   EXPECT_EQ(resistor->start(), text.find("part Resistor"));
   EXPECT_EQ(
-      tree_text(*resistor, NodeStyle::bare),
+      tree_text(*resistor, NodeStyle::Bare),
       "part_def(type_name "
       "part_element(params_block(param_def(param_name(identifier) param_type "
       "expression(add_expr(mul_expr(unary_expr(primary_expr(si_value(integer si_prefix))))))))) "
@@ -229,7 +229,7 @@ TEST(DeclLibrary, SampleLibraryYieldsTheNodesTheBuildersWalk) {
   // Every kind of parameter default the libraries use, in file order.
   std::vector<std::string> defaults;
   for (std::size_t i = 0; auto node = find_node(tree, Rule::primary_expr, i); ++i) {
-    defaults.push_back(tree_text(*node, NodeStyle::slices));
+    defaults.push_back(tree_text(*node, NodeStyle::Slices));
   }
   EXPECT_EQ(defaults, (std::vector<std::string>{
                           "primary_expr'10k'(si_value'10k'(integer'10' si_prefix'k'))",
@@ -249,7 +249,7 @@ TEST(DeclLibrary, SampleLibraryYieldsTheNodesTheBuildersWalk) {
            plain_symbol + ")";
   };
   EXPECT_EQ(
-      tree_text(*lm358, NodeStyle::bare),
+      tree_text(*lm358, NodeStyle::Bare),
       "part_def(type_name "
       "part_element(pins_block(" +
           repeat(pin, 8) +

@@ -49,7 +49,7 @@ TEST(DeclParts, PinShapes) {
                    "g: open_collector h: no_connect"),
            Rule::pins_block, 0,
            "pins_block(" + repeat("pin_def(pin_name(identifier) electrical_type)", 8) + ")",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 
@@ -99,7 +99,7 @@ TEST(DeclParts, SymbolFootprintMetadataAndParameterShapes) {
           {"only alternatives", in_part("footprints { alternatives: [\"a\", \"b\",] }"),
            Rule::footprints_block, 0,
            "footprints_block(footprint_alternatives(string_list(string_literal string_literal)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"empty footprints", in_part("footprints {}"), Rule::footprints_block, 0,
            "footprints_block'footprints {}'"},
           {"metadata string value", in_part(kMetadata), Rule::metadata_field, 0,
@@ -123,7 +123,7 @@ TEST(DeclParts, SymbolFootprintMetadataAndParameterShapes) {
                    "i: Percent j: Length k: Integer l: String }"),
            Rule::params_block, 0,
            "params_block(" + repeat("param_def(param_name(identifier) param_type)", 12) + ")",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 
@@ -148,7 +148,7 @@ TEST(DeclParts, UnitShapes) {
            "unit_pins_map(unit_pin_binding(identifier identifier) unit_pin_binding(identifier "
            "identifier) "
            "unit_pin_binding(identifier identifier))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"map on one line", in_unit("      pins: { vcc: vcc, vee: gnd }\n      symbol: p\n"),
            Rule::unit_pins_map, 0,
            "unit_pins_map'{ vcc: vcc, vee: gnd }'(unit_pin_binding'vcc: vcc'(identifier'vcc' "
@@ -174,7 +174,7 @@ TEST(DeclParts, WholePartShapes) {
            "pin_def(pin_name(identifier) electrical_type pad_number(integer)) "
            "pin_def(pin_name(identifier) electrical_type pad_number(integer)))) "
            "part_element(symbol_decl(symbol_ref(symbol_name(identifier)))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"a pin followed by another on its line keeps the space",
            "part R { pins { p1: passive @1 p2: passive @2 } }\n", Rule::pin_def, 0,
            "pin_def'p1: passive @1 '(pin_name'p1'(identifier'p1') electrical_type'passive' "
@@ -187,20 +187,20 @@ TEST(DeclParts, WholePartShapes) {
            "string_literal))) "
            "part_element(pins_block(pin_def(pin_name(identifier) electrical_type))) "
            "part_element(pins_block(pin_def(pin_name(identifier) electrical_type))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"doc comments start the part", "/// A resistor.\n/// Two pins.\npart R {}\n",
            Rule::part_def, 0,
            "part_def[0..39](doc_comment[0..16] doc_comment[16..30] type_name[35..36])",
-           NodeStyle::offsets},
+           NodeStyle::Offsets},
           {"four slashes are a plain comment", "//// not a doc\npart R {}\n", Rule::part_def, 0,
-           "part_def[15..24](type_name[20..21])", NodeStyle::offsets},
+           "part_def[15..24](type_name[20..21])", NodeStyle::Offsets},
           {"keywords match as prefixes", "partR{pins{a:input}}\n", Rule::part_def, 0,
            "part_def'partR{pins{a:input}}'(type_name'R' part_element'pins{a:input}'("
            "pins_block'pins{a:input}'(pin_def'a:input'(pin_name'a'(identifier'a') "
            "electrical_type'input'))))"},
           {"four slashes inside a body", "part R {\n  //// note\n  symbol: r\n}\n", Rule::part_def,
            0, "part_def(type_name part_element(symbol_decl(symbol_ref(symbol_name(identifier)))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 

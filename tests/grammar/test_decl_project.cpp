@@ -19,7 +19,7 @@ TEST(DeclProject, FixtureWithEveryBlock) {
   const std::string string_field = "project_field(simple_field(identifier string_literal))";
   const std::string mm = "si_value(float_literal si_unit_combined)";
   const std::string flag = "drc_field(identifier bool_literal)";
-  EXPECT_EQ(tree_text(tree, NodeStyle::bare),
+  EXPECT_EQ(tree_text(tree, NodeStyle::Bare),
             "project_file(project_block(" + repeat(string_field, 3) +
                 " project_field(simple_field(identifier identifier))"
                 " project_field(simple_field(identifier si_value(integer si_unit_combined)))"
@@ -78,14 +78,14 @@ TEST(DeclProject, Shapes) {
       Rule::project_file,
       {
           {"empty block", "project {}", Rule::project_file, 0,
-           "project_file[0..10](project_block[0..10] EOI[10..10])", NodeStyle::offsets},
+           "project_file[0..10](project_block[0..10] EOI[10..10])", NodeStyle::Offsets},
           {"blank lines, comments and indentation around the block",
            "\n  // lead\n\tproject {}  // tail\n\n", Rule::project_file, 0,
-           "project_file[0..33](project_block[12..22] EOI[33..33])", NodeStyle::offsets},
+           "project_file[0..33](project_block[12..22] EOI[33..33])", NodeStyle::Offsets},
           {"fields on one line", "project { name: \"a\" version: \"b\" }", Rule::project_block, 0,
            "project_block(project_field(simple_field(identifier string_literal)) "
            "project_field(simple_field(identifier string_literal)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"a prefix letter after a bare number completes an SI value",
            "project { routing { max_crossings: 3 max_distance: 5 } }", Rule::routing_block, 0,
            "routing_block'routing { max_crossings: 3 max_distance: 5 }'("
@@ -103,7 +103,7 @@ TEST(DeclProject, Shapes) {
            "project_block(project_field(simple_field(identifier string_literal)) "
            "project_field(simple_field(identifier integer)) project_field(simple_field(identifier "
            "identifier)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"a key that begins with a block keyword", "project { gridsize: 5 }", Rule::project_field,
            0,
            "project_field'gridsize: 5'(simple_field'gridsize: 5'(identifier'gridsize' "
@@ -113,12 +113,12 @@ TEST(DeclProject, Shapes) {
            "project_block(project_field(simple_field(identifier identifier)) "
            "project_field(routing_block(routing_field(identifier bool_literal))) "
            "project_field(drc_block(drc_field(identifier bool_literal))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"several fields of a library entry on one line",
            "project { libraries { lib: { path: \"a\" version: \"1\" } } }", Rule::library_entry, 0,
            "library_entry(identifier simple_field(identifier string_literal) "
            "simple_field(identifier string_literal))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"empty nested blocks",
            "project {\n  libraries {}\n  defaults {}\n  style {}\n  grid {}\n  routing {}\n  drc "
            "{}\n}",
@@ -126,7 +126,7 @@ TEST(DeclProject, Shapes) {
            "project_block(project_field(libraries_block) project_field(defaults_block) "
            "project_field(style_block) "
            "project_field(grid_block) project_field(routing_block) project_field(drc_block))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 

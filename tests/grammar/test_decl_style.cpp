@@ -97,7 +97,7 @@ TEST(DeclStyle, BlockShapes) {
                " inline_style_decl(inline_style_name(identifier) "
                "inline_style_value(style_length_value("
                "style_number(style_signed_float)))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"blank and comment lines between declarations",
            on_instance(
                "style {\n\n            // colours\n            color: #ff0000; fill: #00ff00;\n"
@@ -106,7 +106,7 @@ TEST(DeclStyle, BlockShapes) {
            "inline_style_block(" + color_decl + " " + color_decl +
                " inline_style_decl(inline_style_name(identifier) "
                "inline_style_value(style_int_value)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"a block ends at its brace", on_instance("style { z: 1; }  // c"),
            Rule::inline_style_block, 0,
            "inline_style_block'style { z: 1; }'(inline_style_decl'z: "

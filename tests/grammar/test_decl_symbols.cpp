@@ -34,7 +34,7 @@ TEST(DeclSymbols, FixtureWithEveryCommand) {
   const std::string pt = "point(number number)";
   const std::string pin = "sym_pin_def(identifier " + pt + " pin_direction";
   auto cmd = [](const std::string& inner) { return "draw_command(" + inner + ")"; };
-  EXPECT_EQ(tree_text(tree, NodeStyle::bare),
+  EXPECT_EQ(tree_text(tree, NodeStyle::Bare),
             "file(symbol_def(doc_comment doc_comment sym_name sym_pins_block(" + pin +
                 " sym_pin_length(number) sym_pin_show_label(bool_literal)) " + pin + ") " + pin +
                 " sym_pin_show_label(bool_literal)) " + pin + " sym_pin_length(number)) " + pin +
@@ -189,7 +189,7 @@ TEST(DeclSymbols, Shapes) {
            Rule::symbol_def, 0,
            "symbol_def[0..36](doc_comment[0..8] sym_name[15..16] sym_pins_block[19..26] "
            "sym_draw_block[27..34])",
-           NodeStyle::offsets},
+           NodeStyle::Offsets},
       });
 }
 

@@ -68,9 +68,9 @@ TEST(RuleTable, DataFileHeaderAndNamesAgree) {
   EXPECT_EQ(seen, rule_count);
   EXPECT_EQ(rule_name(Rule::EOI), "EOI");
   EXPECT_EQ(rule_name(Rule::drc_field), "drc_field");
-  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::COMMENT)), peg::RuleKind::silent_atomic);
-  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::pin_override_sep)), peg::RuleKind::silent);
-  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::note_raw_block)), peg::RuleKind::atomic);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::COMMENT)), peg::RuleKind::SilentAtomic);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::pin_override_sep)), peg::RuleKind::Silent);
+  EXPECT_EQ(g.rule_kind(static_cast<peg::RuleId>(Rule::note_raw_block)), peg::RuleKind::Atomic);
 }
 
 TEST(GrammarErrors, PositionsAndExpectedLists) {

@@ -22,7 +22,7 @@ TEST(Nets, Shapes) {
       {"entries separated by blanks", in_nets("VCC: power { symbol: vcc label_only: true }"), Rule::net_def, 0,
        "net_def(net_name(net_name_token) electrical_type net_def_body(net_def_entry(net_def_symbol_entry("
        "symbol_template_ref(identifier))) net_def_entry(net_def_label_only_entry(bool_value))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"doubled and trailing commas", in_nets("VCC: power { symbol: vcc,, label_only: false, }"), Rule::net_def_body,
        0,
        "net_def_body'{ symbol: vcc,, label_only: false, }'(net_def_entry'symbol: vcc'(net_def_symbol_entry"
@@ -34,7 +34,7 @@ TEST(Nets, Shapes) {
        "net_def_body(net_def_entry(net_def_symbol_entry(symbol_template_ref(identifier))) "
        "net_def_entry(net_def_label_only_entry(bool_value)) "
        "net_def_entry(net_def_symbol_entry(symbol_template_ref(identifier))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"template with empty parentheses", in_nets("V: power { symbol: arrow() }"), Rule::symbol_template_ref, 0,
        "symbol_template_ref'arrow()'(identifier'arrow')"},
       {"template arguments", in_nets("V: power { symbol: arrow(size: 2, w: 1 0,) }"), Rule::symbol_template_ref, 0,
@@ -99,12 +99,12 @@ TEST(Connections, Shapes) {
        "connection_stmt(connection_chain(connection_endpoint(pin_ref(instance_pin_ref(instance_name(identifier) "
        "pin_name(identifier)))) connection_endpoint(pin_ref(instance_pin_ref(instance_name(identifier) "
        "pin_name(identifier)))) connection_endpoint(pin_ref(bare_name(identifier)))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"three-endpoint equality chain", in_bundles("a.bus == b.bus == c"), Rule::bundles_block, 0,
        "bundles_block(connection_stmt(connection_chain_eq(connection_endpoint(pin_ref(instance_pin_ref("
        "instance_name(identifier) pin_name(identifier)))) connection_endpoint(pin_ref(instance_pin_ref("
        "instance_name(identifier) pin_name(identifier)))) connection_endpoint(pin_ref(bare_name(identifier))))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"array pin", forms, Rule::connection_endpoint, 0,
        "connection_endpoint'u1.d[3]'(pin_ref'u1.d[3]'(array_pin_ref'u1.d[3]'(instance_name'u1'(identifier'u1') "
        "pin_name'd'(identifier'd') integer'3')))"},
@@ -129,7 +129,7 @@ TEST(Connections, Shapes) {
       {"equality chain with a note", in_bundles("a == b note: \"n\""), Rule::connection_stmt, 0,
        "connection_stmt(connection_chain_eq(connection_endpoint(pin_ref(bare_name(identifier))) "
        "connection_endpoint(pin_ref(bare_name(identifier)))) inline_note_prop(string_literal))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"equality chain in a connections block", in_connections("a == b"), Rule::connection_chain_eq, 0,
        "connection_chain_eq'a == b'(connection_endpoint'a'(pin_ref'a'(bare_name'a'(identifier'a'))) "
        "connection_endpoint'b'(pin_ref'b'(bare_name'b'(identifier'b'))))"},

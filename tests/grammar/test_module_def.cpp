@@ -67,7 +67,7 @@ TEST(Notes, Shapes) {
        "note_hint(place_prop(abs_anchor(signed_integer signed_integer))) note_hint(lock_prop(lock_value)) "
        "note_hint(visible_prop(visible_value)) note_hint(inline_style_block(inline_style_decl("
        "inline_style_name(identifier) inline_style_value(style_keyword_value(identifier))))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"carriage-return line ends", "module M {\r\n  notes {\r\n    n1: note \"x\"\r\n  }\r\n}\r\n", Rule::note_def, 0,
        "note_def'n1: note \"x\"\\r\\n  '(note_id'n1'(identifier'n1') note_body'\"x\"'(string_literal'\"x\"'))"},
       {"two notes on one line, first", in_notes("a: note \"x\"  b: note \"y\""), Rule::note_def, 0,
@@ -167,7 +167,7 @@ TEST(ModuleStyle, Shapes) {
        "module_style_rule(module_style_selector(module_style_universal_selector)) "
        "module_style_rule(module_style_selector(module_style_type_selector(type_name)) "
        "inline_style_decl(inline_style_name(identifier) inline_style_value(style_int_value))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"id selector with a blank", rules, Rule::module_style_rule, 0,
        "module_style_rule'# r1 { color: red; }'(module_style_selector'# r1'(module_style_id_selector'# r1'"
        "(identifier'r1')) inline_style_decl'color: red;'(inline_style_name'color'(identifier'color') "

@@ -44,7 +44,7 @@ TEST(InstanceProperties, Shapes) {
        Rule::pin_overrides_prop, 0,
        "pin_overrides_prop(pin_override_entry(identifier identifier) pin_override_entry(identifier identifier) "
        "pin_override_entry(identifier identifier))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"pins empty", in_instances("u1: R pins: {}"), Rule::pin_overrides_prop, 0, "pin_overrides_prop'pins: {}'"},
       {"note", in_instances("u1: R note: \"n\""), Rule::instance_hint, 0,
        "instance_hint'note: \"n\"'(inline_note_prop'note: \"n\"'(string_literal'\"n\"'))"},
@@ -52,7 +52,7 @@ TEST(InstanceProperties, Shapes) {
        "instance_params(instance_param(param_name(identifier) expression(add_expr(mul_expr(unary_expr("
        "primary_expr(integer)))))) instance_param(param_name(identifier) expression(add_expr(mul_expr(unary_expr("
        "primary_expr(identifier)))))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"every property, in hint order",
        in_instances("u1: R(r: 1) place: (0, 0) anchor: a mirror: both rot: 90 lock: unlocked expand: false "
                     "nc: all show_pin_labels: true pins: { a: b } note: \"n\" style { w: 1; }"),
@@ -67,7 +67,7 @@ TEST(InstanceProperties, Shapes) {
        "instance_hint(inline_note_prop(string_literal)) "
        "instance_hint(inline_style_block(inline_style_decl(inline_style_name(identifier) "
        "inline_style_value(style_int_value)))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
   };
   run_shapes(cases);
 }
@@ -149,7 +149,7 @@ TEST(Instances, Shapes) {
        "net_tap_symbol_entry(symbol_template_ref(identifier symbol_template_params(symbol_template_param("
        "identifier))))) net_tap_entry(net_tap_label_offset_entry(number number))) "
        "instance_hint(rot_prop(rotation_value)))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"net tap body, doubled and trailing commas", in_instances("t1: net GND { symbol: gnd,, label_offset: (0, 1), }"),
        Rule::net_tap_body, 0,
        "net_tap_body'{ symbol: gnd,, label_offset: (0, 1), }'(net_tap_entry'symbol: gnd'(net_tap_symbol_entry"
@@ -161,7 +161,7 @@ TEST(Instances, Shapes) {
        "net_tap_body(net_tap_entry(net_tap_symbol_entry(symbol_template_ref(identifier))) "
        "net_tap_entry(net_tap_label_offset_entry(number number)) "
        "net_tap_entry(net_tap_symbol_entry(symbol_template_ref(identifier))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"block primitive with body and hint",
        in_instances("b: block(kind: \"amp\", label: x,) { ports { i: input in } } rot: 90 // c"), Rule::block_instance,
        0,
@@ -169,7 +169,7 @@ TEST(Instances, Shapes) {
        "identifier) block_primitive_arg_value(string_literal)) block_primitive_arg(block_primitive_arg_key("
        "identifier) block_primitive_arg_value(identifier))) block_primitive_body(ports_block(port_def(port_name("
        "identifier) port_type(electrical_type) port_direction))) instance_hint(rot_prop(rotation_value)))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"block body over lines", in_instances("b: block(k: v) {\n      ports { i: input in }\n      ports {}\n    }"),
        Rule::block_primitive_body, 0,
        "block_primitive_body'{\\n      ports { i: input in }\\n      ports {}\\n    }'(ports_block'ports { i: "
@@ -183,7 +183,7 @@ TEST(Instances, Shapes) {
        "flow_node_instance(instance_name(identifier) block_primitive_args(block_primitive_arg("
        "block_primitive_arg_key(identifier) block_primitive_arg_value(identifier)) block_primitive_arg("
        "block_primitive_arg_key(identifier) block_primitive_arg_value(string_literal))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"unit overrides after properties",
        in_instances("u: LM324 place: (0, 0) {\n      a: rot: 90 lock: unlocked // c\n      b: place: (1, 1) // d\n    }"),
        Rule::instance_def, 0,
@@ -191,7 +191,7 @@ TEST(Instances, Shapes) {
        "signed_integer))) unit_override_block(unit_override(unit_override_suffix(identifier) instance_hint(rot_prop("
        "rotation_value)) instance_hint(lock_prop(lock_value))) unit_override(unit_override_suffix(identifier) "
        "instance_hint(place_prop(abs_anchor(signed_integer signed_integer))))))",
-       NodeStyle::bare},
+       NodeStyle::Bare},
       {"empty unit override block", in_instances("u: LM324 {}"), Rule::instance_def, 0,
        "instance_def'u: LM324 {}'(instance_name'u'(identifier'u') type_name'LM324' unit_override_block'{}')"},
   };

@@ -66,7 +66,7 @@ struct ShapeCase {
   Rule target;
   std::size_t nth;
   std::string want;
-  NodeStyle style = NodeStyle::slices;
+  NodeStyle style = NodeStyle::Slices;
 };
 
 // `marked` carries the error marker "¦" where the error must stand; `expected` lists the expected

@@ -37,7 +37,7 @@ TEST(PeripheryCalcs, EntriesAndHints) {
            "si_prefix)) "
            "calc_var_hint(calc_type_prop(calc_type_name)) "
            "calc_var_hint(calc_label_pos_prop(calc_label_pos_value))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"every variable hint, repeated ones too",
            in_calcs("r: var 1.5 label_pos: left type: Float place: (10, -20) lock: unlocked "
                     "visible: true "
@@ -50,7 +50,7 @@ TEST(PeripheryCalcs, EntriesAndHints) {
            "calc_var_hint(lock_prop(lock_value)) calc_var_hint(visible_prop(visible_value)) "
            "calc_var_hint(" +
                style + ") calc_var_hint(calc_type_prop(calc_type_name)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"formula with every hint",
            in_calcs("g: formula \"1 / r\" display: \"G = {}\"\n      place: U1.a(0, 5) lock: "
                     "full_locked\n"
@@ -64,12 +64,12 @@ TEST(PeripheryCalcs, EntriesAndHints) {
            "calc_formula_hint(visible_prop(visible_value)) "
            "calc_formula_hint(" +
                style + "))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"type and var as the next entry's name and keyword",
            in_calcs("r: var 1\n    type: var 2"), Rule::calcs_block, 0,
            "calcs_block(calc_entry(calc_var_def(calc_id(identifier) calc_default_value(integer))) "
            "calc_entry(calc_var_def(calc_id(identifier) calc_default_value(integer))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"Float is a unit keyword", in_calcs("k: var 2 type: Float"), Rule::calc_type_name, 0,
            "calc_type_name'Float'"},
           {"empty calcs block", in_module("calcs {}"), Rule::calcs_block, 0,
@@ -80,7 +80,7 @@ TEST(PeripheryCalcs, EntriesAndHints) {
            in_module("calcs { a: var 1 b: formula \"a\" }"), Rule::calcs_block, 0,
            "calcs_block(calc_entry(calc_var_def(calc_id(identifier) calc_default_value(integer))) "
            "calc_entry(calc_formula_def(calc_id(identifier) string_literal)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 
@@ -110,7 +110,7 @@ TEST(PeripheryCalcs, DefaultValues) {
   // A placement hint after a value that cannot continue into an SI value.
   for (const char* text : {"v: var 1k place: (0, 0)", "v: var 1mm place: (0, 0)",
                            "v: var 1kV place: (0, 0)", "v: var 1\n      place: (0, 0)"}) {
-    EXPECT_EQ(render_node(Rule::file, in_calcs(text), Rule::calc_var_hint, 0, NodeStyle::bare),
+    EXPECT_EQ(render_node(Rule::file, in_calcs(text), Rule::calc_var_hint, 0, NodeStyle::Bare),
               "calc_var_hint(place_prop(abs_anchor(signed_integer signed_integer)))")
         << text;
   }
@@ -204,7 +204,7 @@ TEST(PeripheryFlow, EdgesArrowsAndRefs) {
           {"two arrows: five children", in_flow("a -> b -> c"), Rule::flow_edge, 0,
            "flow_edge(flow_ref(identifier) flow_arrow flow_ref(identifier) flow_arrow "
            "flow_ref(identifier))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"string label", in_flow("a ->{\"yes\"} b"), Rule::flow_arrow, 0,
            "flow_arrow'->{\"yes\"}'(flow_arrow_label'{\"yes\"}'(flow_label_content'\"yes\"'(string_"
            "literal'\"yes\"')))"},
@@ -233,7 +233,7 @@ TEST(PeripheryFlow, EdgesArrowsAndRefs) {
            "flow_edge(flow_ref(identifier) "
            "flow_arrow(flow_arrow_label(flow_label_content(identifier))) "
            "flow_ref(identifier)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"empty flow block", in_module("flow {}"), Rule::flow_block, 0, "flow_block'flow {}'"},
       });
 }

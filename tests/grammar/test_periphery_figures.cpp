@@ -31,15 +31,15 @@ TEST(PeripheryFigures, EveryPrimitiveHasItsChildren) {
       {
           {"line with an absolute and a pin-anchored end",
            in_figures("a: line from: (0, 0) to: U1.p(1, 2)"), Rule::figure_primitive, 0,
-           "figure_primitive(figure_line(" + kAbs + " " + kPin + "))", NodeStyle::bare},
+           "figure_primitive(figure_line(" + kAbs + " " + kPin + "))", NodeStyle::Bare},
           {"rectangle", in_figures("a: figure_rect place: (0, 0) size: (4, 2)"),
            Rule::figure_primitive, 0,
-           "figure_primitive(figure_rect_kw(" + kAbs + " " + kSize + "))", NodeStyle::bare},
+           "figure_primitive(figure_rect_kw(" + kAbs + " " + kSize + "))", NodeStyle::Bare},
           {"circle", in_figures("a: circle place: (0, 0) radius: 1.5"), Rule::figure_primitive, 0,
-           "figure_primitive(figure_circle(" + kAbs + " figure_float))", NodeStyle::bare},
+           "figure_primitive(figure_circle(" + kAbs + " figure_float))", NodeStyle::Bare},
           {"ellipse takes a pair as radius", in_figures("a: ellipse place: (0, 0) radius: (2, 1)"),
            Rule::figure_primitive, 0,
-           "figure_primitive(figure_ellipse(" + kAbs + " " + kSize + "))", NodeStyle::bare},
+           "figure_primitive(figure_ellipse(" + kAbs + " " + kSize + "))", NodeStyle::Bare},
           {"arc with signed whole angles",
            in_figures("a: arc center: (0, 0) radius: 2 from_deg: -45 sweep_deg: 90"),
            Rule::figure_arc, 0,
@@ -49,23 +49,23 @@ TEST(PeripheryFigures, EveryPrimitiveHasItsChildren) {
            "signed_integer'-45' "
            "signed_integer'90')"},
           {"arrow", in_figures("a: arrow from: U1.p(0, 0) to: (1, 1)"), Rule::figure_primitive, 0,
-           "figure_primitive(figure_arrow(" + kPin + " " + kAbs + "))", NodeStyle::bare},
+           "figure_primitive(figure_arrow(" + kPin + " " + kAbs + "))", NodeStyle::Bare},
           {"text: the string comes straight after the keyword",
            in_figures("a: figure_text \"Gain\" place: (1, 2)"), Rule::figure_text_kw, 0,
            "figure_text_kw'figure_text \"Gain\" place: (1, 2)'(string_literal'\"Gain\"' "
            "figure_coord'(1, 2)'("
            "figure_abs_anchor'(1, 2)'(figure_float'1' figure_float'2')))"},
           {"triangle", in_figures("a: triangle place: (0, 0) size: (1, 1)"), Rule::figure_primitive,
-           0, "figure_primitive(figure_triangle(" + kAbs + " " + kSize + "))", NodeStyle::bare},
+           0, "figure_primitive(figure_triangle(" + kAbs + " " + kSize + "))", NodeStyle::Bare},
           {"polygon", in_figures("a: polygon place: (0, 0) points: [(0, 0), (1, 0), (1, 1)]"),
            Rule::figure_primitive, 0,
            "figure_primitive(figure_polygon(" + kAbs + " figure_points(" + point + " " + point +
                " " + point + ")))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"polyline", in_figures("a: polyline from: U1.p(0, 0) points: [(1, 1)]"),
            Rule::figure_primitive, 0,
            "figure_primitive(figure_polyline(" + kPin + " figure_points(" + point + ")))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"parametric with connect",
            in_figures("a: parametric x: \"cos(t)\" y: \"sin(t)\" t: (0, 6.28, 0.1) connect: line"),
            Rule::figure_parametric, 0,
@@ -80,7 +80,7 @@ TEST(PeripheryFigures, EveryPrimitiveHasItsChildren) {
            "figure_pattern(identifier pattern_rotate(figure_abs_anchor(figure_float figure_float) "
            "integer "
            "figure_float))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"pattern on a grid",
            in_figures("a: pattern source: b axis_replicate: ( count_x: 3 , count_y: 2 , dx: 1.5 , "
                       "dy: -2 )"),
@@ -95,7 +95,7 @@ TEST(PeripheryFigures, EveryPrimitiveHasItsChildren) {
            Rule::figure_mirror, 0,
            "figure_mirror(identifier mirror_axis_line(figure_abs_anchor(figure_float figure_float) "
            "figure_abs_anchor(figure_float figure_float)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"keyword written against its first property and values against the next word",
            in_figures("a: linefrom:(0,0)to:(1,1)"), Rule::figure_line, 0,
            "figure_line'linefrom:(0,0)to:(1,1)'(figure_coord'(0,0)'(figure_abs_anchor'(0,0)'("
@@ -122,7 +122,7 @@ TEST(PeripheryFigures, BlocksDefinitionsAndHints) {
            Rule::figure_def, 0,
            "figure_def(figure_id(identifier) figure_primitive(figure_circle(" + kAbs +
                " figure_float)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"hints on the primitive's line and below, in source order",
            in_figures("a: circle place: (0, 0) radius: 1 z: -2 rot: 90\n\n      lock: full_locked\n"
                       "      visible: false interactive: true style { stroke: #ff0000; }\n"
@@ -136,20 +136,20 @@ TEST(PeripheryFigures, BlocksDefinitionsAndHints) {
                "figure_hint(inline_style_block(inline_style_decl("
                "inline_style_name(identifier) inline_style_value(style_color_value)))) "
                "figure_hint(figure_place_prop(figure_place_coord(figure_float figure_float))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"a repeated hint", in_figures("a: circle place: (0, 0) radius: 1 z: 1 z: 2"),
            Rule::figure_def, 0,
            "figure_def(figure_id(identifier) figure_primitive(figure_circle(" + kAbs +
                " figure_float)) figure_hint(z_prop(signed_integer)) "
                "figure_hint(z_prop(signed_integer)))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"the first place: is the property, a later one the hint",
            in_figures("a: figure_rect place: (0, 0) size: (2, 1) place: (5, 5)"), Rule::figure_def,
            0,
            "figure_def(figure_id(identifier) figure_primitive(figure_rect_kw(" + kAbs + " " +
                kSize +
                ")) figure_hint(figure_place_prop(figure_place_coord(figure_float figure_float))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"two figures on one line, the block closed on it",
            in_module(
                "figures { a: circle place: (0, 0) radius: 1 b: line from: (0, 0) to: (1, 1) }"),
@@ -182,7 +182,7 @@ TEST(PeripheryFigures, BlocksDefinitionsAndHints) {
                kAbs + " " + kAbs +
                "))) figure_def(figure_id(identifier) figure_primitive(figure_arrow(" + kAbs + " " +
                kAbs + "))))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"-1.5 is one number", in_figures("a: circle place: (-1.5, 0) radius: 1"),
            Rule::figure_float, 0, "figure_float'-1.5'"},
           {"parametric without connect",
@@ -190,7 +190,7 @@ TEST(PeripheryFigures, BlocksDefinitionsAndHints) {
            0,
            "figure_parametric(string_literal string_literal figure_float figure_float "
            "figure_float)",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"connect: none",
            in_figures("a: parametric x: \"t\" y: \"t\" t: (0, 1, 1) connect: none"),
            Rule::parametric_connect, 0, "parametric_connect'none'"},
@@ -259,11 +259,11 @@ TEST(PeripheryFigures, PointSeparators) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(render_node(Rule::file,
                           in_figures(std::string("a: polyline from: (0, 0) points: ") + c.points),
-                          Rule::figure_points, 0, NodeStyle::bare),
+                          Rule::figure_points, 0, NodeStyle::Bare),
               c.want);
   }
   EXPECT_EQ(render_node(Rule::file, in_figures("a: polygon place: (0, 0) points: [(0, 0), 2, 3]"),
-                        Rule::figure_points, 0, NodeStyle::bare),
+                        Rule::figure_points, 0, NodeStyle::Bare),
             "figure_points(figure_point_entry(figure_point(figure_float figure_float)) "
             "figure_point_entry(figure_point_bare(figure_float figure_float)))");
 }

@@ -74,11 +74,11 @@ TEST(PeripheryPlots, EveryPropertyHasItsChildren) {
                "plot_property(plot_decimation_prop(decimation_property(integer))) "
                "plot_property(lock_prop(lock_value)) plot_property(" +
                style + "))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"empty plots block", in_module("plots {}"), Rule::plots_block, 0,
            "plots_block'plots {}'"},
           {"empty plot", in_plots("p: plot {}"), Rule::plot_def, 0, "plot_def(plot_id(identifier))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"plot keyword written against its brace, spaces before the colon", in_plots("p :plot{}"),
            Rule::plot_def, 0, "plot_def'p :plot{}\\n'(plot_id'p'(identifier'p'))"},
           {"the same axis twice, y before y2", in_plot("x: {} x: {} y: {} y2: {}"), Rule::plot_def,
@@ -86,14 +86,14 @@ TEST(PeripheryPlots, EveryPropertyHasItsChildren) {
            "plot_def(plot_id(identifier) plot_property(plot_x_axis_prop) "
            "plot_property(plot_x_axis_prop) "
            "plot_property(plot_y_axis_prop) plot_property(plot_y2_axis_prop))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
           {"col: with a name", in_plot("x: { col: \"v(out)\" }"), Rule::axis_col_prop, 0,
            "axis_col_prop'col: \"v(out)\"'(string_literal'\"v(out)\"')"},
           {"decimation written twice",
            in_plot("decimation: {\n max_points: 10,\n max_points: 20 }"),
            Rule::plot_decimation_prop, 0,
            "plot_decimation_prop(decimation_property(integer) decimation_property(integer))",
-           NodeStyle::bare},
+           NodeStyle::Bare},
       });
 }
 
@@ -109,7 +109,7 @@ TEST(PeripheryPlots, AxisSettingSeparators) {
       "x: {\n        range: 0..1,\n        label: \"a\",  // the label\n        col: 3,\n      }",
   };
   for (const char* axis : axes) {
-    EXPECT_EQ(render_node(Rule::file, in_plot(axis), Rule::plot_x_axis_prop, 0, NodeStyle::bare),
+    EXPECT_EQ(render_node(Rule::file, in_plot(axis), Rule::plot_x_axis_prop, 0, NodeStyle::Bare),
               want)
         << axis;
   }
@@ -215,7 +215,7 @@ TEST(PeripheryPlots, SampleSeparators) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(render_node(Rule::file, in_plot(std::string("samples: ") + c.samples),
-                          Rule::plot_samples_prop, 0, NodeStyle::bare),
+                          Rule::plot_samples_prop, 0, NodeStyle::Bare),
               "plot_samples_prop(" + c.want + ")")
         << c.name;
   }

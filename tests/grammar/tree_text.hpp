@@ -23,19 +23,19 @@
 
 namespace vorn::test {
 
-enum class NodeStyle { offsets, slices, bare };
+enum class NodeStyle { Offsets, Slices, Bare };
 
 inline void append_node_text(std::string& out, const ParseNode& node, NodeStyle style) {
   out += rule_name(node.rule());
   switch (style) {
-    case NodeStyle::offsets:
+    case NodeStyle::Offsets:
       out += '[';
       out += std::to_string(node.start());
       out += "..";
       out += std::to_string(node.end());
       out += ']';
       break;
-    case NodeStyle::slices:
+    case NodeStyle::Slices:
       out += '\'';
       for (char c : node.text()) {
         if (c == '\n') {
@@ -50,7 +50,7 @@ inline void append_node_text(std::string& out, const ParseNode& node, NodeStyle 
       }
       out += '\'';
       break;
-    case NodeStyle::bare:
+    case NodeStyle::Bare:
       break;
   }
   auto children = node.children();
@@ -66,14 +66,14 @@ inline void append_node_text(std::string& out, const ParseNode& node, NodeStyle 
 }
 
 // One node and everything below it.
-inline std::string tree_text(const ParseNode& node, NodeStyle style = NodeStyle::offsets) {
+inline std::string tree_text(const ParseNode& node, NodeStyle style = NodeStyle::Offsets) {
   std::string out;
   append_node_text(out, node, style);
   return out;
 }
 
 // All top nodes of a tree, separated by spaces.
-inline std::string tree_text(const ParseTree& tree, NodeStyle style = NodeStyle::offsets) {
+inline std::string tree_text(const ParseTree& tree, NodeStyle style = NodeStyle::Offsets) {
   std::string out;
   for (ParseNode node : top_nodes(tree)) {
     if (!out.empty()) out += ' ';
@@ -111,7 +111,7 @@ inline std::string error_summary(const SyntaxError& error) {
 // Parses `text` from `entry` and renders the `nth` node of `target`; a failed parse or a missing
 // node renders as a description of what happened instead, so a mismatch reads well in a test.
 inline std::string render_node(Rule entry, std::string_view text, Rule target, std::size_t nth = 0,
-                               NodeStyle style = NodeStyle::slices) {
+                               NodeStyle style = NodeStyle::Slices) {
   auto result = GrammarParser::parse(entry, text);
   if (auto* error = std::get_if<SyntaxError>(&result)) {
     return "syntax error " + error_summary(*error) + "\n" + format_syntax_error(*error);
@@ -144,7 +144,7 @@ inline std::string failure_of(Rule entry, std::string_view marked, std::string_v
   want = "@" + std::to_string(position) + ": " + std::string(expected_rules);
   auto result = GrammarParser::parse(entry, text);
   if (auto* error = std::get_if<SyntaxError>(&result)) return error_summary(*error);
-  return "parsed: " + tree_text(std::get<ParseTree>(result), NodeStyle::bare);
+  return "parsed: " + tree_text(std::get<ParseTree>(result), NodeStyle::Bare);
 }
 
 // The standard six-line text of the failure of `text`, or "parsed" when it does not fail.
@@ -192,7 +192,7 @@ struct ShapeCase {
   Rule target;
   std::size_t nth;
   std::string want;
-  NodeStyle style = NodeStyle::slices;
+  NodeStyle style = NodeStyle::Slices;
 };
 
 // A table row: `text` holds error_marker where the error must stand; `expected` lists its rules.

@@ -414,7 +414,7 @@ TEST(EngineLoad, RejectsMalformedGrammars) {
   auto g = load_plain("`a` (0, normal) = \"x\"\n\n`b_2` (1, silent atomic) = `a`\r\n");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->rule_count(), 2u);
-  EXPECT_EQ(g->rule_kind(1), RuleKind::silent_atomic);
+  EXPECT_EQ(g->rule_kind(1), RuleKind::SilentAtomic);
   EXPECT_EQ(g->find_rule("b_2"), RuleId{1});
   EXPECT_FALSE(g->find_rule("c"));
 }

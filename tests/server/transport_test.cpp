@@ -40,10 +40,10 @@ TEST(FrameReader, OverlongHeaderLineIsNotBuffered) {
   const long grown_kib = peak_rss_kib() - before;
   writer.join();
   ::close(fds[0]);
-  EXPECT_EQ(skipped.kind, Frame::Kind::undecodable);
-  EXPECT_EQ(glued.kind, Frame::Kind::body);
+  EXPECT_EQ(skipped.kind, Frame::Kind::Undecodable);
+  EXPECT_EQ(glued.kind, Frame::Kind::Body);
   EXPECT_EQ(glued.body, "{}");
-  EXPECT_EQ(end.kind, Frame::Kind::end);
+  EXPECT_EQ(end.kind, Frame::Kind::End);
   EXPECT_LT(grown_kib, 16 * 1024);
 }
 

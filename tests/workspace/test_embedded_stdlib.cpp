@@ -61,7 +61,7 @@ std::vector<const EmbeddedEntry*> all_files() {
   std::vector<const EmbeddedEntry*> files;
   std::function<void(std::span<const EmbeddedEntry>)> walk = [&](auto entries) {
     for (const auto& entry : entries) {
-      if (entry.kind == EmbeddedKind::file) {
+      if (entry.kind == EmbeddedKind::File) {
         files.push_back(&entry);
       } else {
         walk(entry.child_entries());
@@ -76,10 +76,10 @@ TEST(EmbeddedTree, HoldsTheLibraryFilesInWritingOrder) {
   auto top = embedded_stdlib_tree();
   ASSERT_EQ(top.size(), 4u);
   const std::vector<std::pair<std::string_view, EmbeddedKind>> expected_top = {
-      {"LICENSE", EmbeddedKind::file},
-      {"README.md", EmbeddedKind::file},
-      {"parts", EmbeddedKind::directory},
-      {"themes", EmbeddedKind::directory}};
+      {"LICENSE", EmbeddedKind::File},
+      {"README.md", EmbeddedKind::File},
+      {"parts", EmbeddedKind::Directory},
+      {"themes", EmbeddedKind::Directory}};
   for (std::size_t i = 0; i < top.size(); ++i) {
     EXPECT_EQ(top[i].path, expected_top[i].first);
     EXPECT_EQ(top[i].kind, expected_top[i].second);
@@ -117,10 +117,10 @@ TEST(WriteEmbeddedDir, WritesChildrenBelowRootAndLeavesOtherFiles) {
 }
 
 TEST(WriteEmbeddedDir, RecursesIntoNestedDirectories) {
-  const EmbeddedEntry inner[] = {{EmbeddedKind::file, "a/b/y.txt", "why", nullptr, 0}};
-  const EmbeddedEntry outer[] = {{EmbeddedKind::file, "a/x.txt", "ex", nullptr, 0},
-                                 {EmbeddedKind::directory, "a/b", {}, inner, 1}};
-  const EmbeddedEntry dir{EmbeddedKind::directory, "a", {}, outer, 2};
+  const EmbeddedEntry inner[] = {{EmbeddedKind::File, "a/b/y.txt", "why", nullptr, 0}};
+  const EmbeddedEntry outer[] = {{EmbeddedKind::File, "a/x.txt", "ex", nullptr, 0},
+                                 {EmbeddedKind::Directory, "a/b", {}, inner, 1}};
+  const EmbeddedEntry dir{EmbeddedKind::Directory, "a", {}, outer, 2};
   test::TempDir root;
   fs::create_directory(root.path() / "a");
   ASSERT_FALSE(write_embedded_dir(dir, root.path()));

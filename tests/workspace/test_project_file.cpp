@@ -55,12 +55,12 @@ TEST(ProjectFile, EmptyBlockGivesEveryDefault) {
   EXPECT_EQ(c.grid.pitch, 2.54);
   EXPECT_EQ(c.grid.subdivisions, 2u);
   EXPECT_TRUE(c.grid.visible);
-  EXPECT_EQ(c.routing.mode, RoutingMode::auto_);
+  EXPECT_EQ(c.routing.mode, RoutingMode::Auto);
   EXPECT_EQ(c.routing.max_crossings, 2u);
   EXPECT_EQ(c.routing.max_distance, 15u);
   EXPECT_EQ(c.routing.quality_threshold, 0.3);
-  EXPECT_EQ(c.routing.power_nets, NetStyle::label);
-  EXPECT_EQ(c.routing.gnd_nets, NetStyle::label);
+  EXPECT_EQ(c.routing.power_nets, NetStyle::Label);
+  EXPECT_EQ(c.routing.gnd_nets, NetStyle::Label);
   EXPECT_TRUE(c.routing.bus_auto_detect);
   EXPECT_EQ(c.routing.bus_min_width, 3u);
   EXPECT_EQ(c.drc, DrcOptions{});
@@ -127,12 +127,12 @@ project {
   EXPECT_EQ(c.grid.pitch, 1.27);
   EXPECT_EQ(c.grid.subdivisions, 4u);
   EXPECT_FALSE(c.grid.visible);
-  EXPECT_EQ(c.routing.mode, RoutingMode::label_only);
+  EXPECT_EQ(c.routing.mode, RoutingMode::LabelOnly);
   EXPECT_EQ(c.routing.max_crossings, 7u);
   EXPECT_EQ(c.routing.max_distance, 30u);
   EXPECT_EQ(c.routing.quality_threshold, 0.75);
-  EXPECT_EQ(c.routing.power_nets, NetStyle::wire);
-  EXPECT_EQ(c.routing.gnd_nets, NetStyle::bus);
+  EXPECT_EQ(c.routing.power_nets, NetStyle::Wire);
+  EXPECT_EQ(c.routing.gnd_nets, NetStyle::Bus);
   EXPECT_FALSE(c.routing.bus_auto_detect);
   EXPECT_EQ(c.routing.bus_min_width, 4u);
   EXPECT_EQ(c.drc, (DrcOptions{false, true, false, false, false}));
@@ -190,7 +190,7 @@ TEST(ProjectFile, GridPitch) {
 TEST(ProjectFile, UnknownRoutingModeResetsToAutoWithW002) {
   const std::string text = project("  routing {\n    mode: wire_only\n    mode: diagonal\n  }");
   auto read = read_ok(text);
-  EXPECT_EQ(read.config.routing.mode, RoutingMode::auto_);
+  EXPECT_EQ(read.config.routing.mode, RoutingMode::Auto);
   const std::uint64_t start = text.find("mode: d");
   EXPECT_EQ(read.warnings,
             (std::vector<SourceDiagnostic>{warning("unknown routing mode: diagonal", "W002",
@@ -198,7 +198,7 @@ TEST(ProjectFile, UnknownRoutingModeResetsToAutoWithW002) {
 
   // A bare boolean is a routing value too, and not a mode.
   read = read_ok(project("routing { mode: label_only mode: true }"));
-  EXPECT_EQ(read.config.routing.mode, RoutingMode::auto_);
+  EXPECT_EQ(read.config.routing.mode, RoutingMode::Auto);
   ASSERT_EQ(read.warnings.size(), 1u);
   EXPECT_EQ(read.warnings[0].message, "unknown routing mode: true");
 }
@@ -252,8 +252,8 @@ TEST(ProjectFile, ValuesThatAreNotUnderstood) {
        }},
       {"routing { power_nets: Wire gnd_nets: label bus_auto_detect: yes }",
        [](auto& c) {
-         EXPECT_EQ(c.routing.power_nets, NetStyle::other);
-         EXPECT_EQ(c.routing.gnd_nets, NetStyle::label);
+         EXPECT_EQ(c.routing.power_nets, NetStyle::Other);
+         EXPECT_EQ(c.routing.gnd_nets, NetStyle::Label);
          EXPECT_FALSE(c.routing.bus_auto_detect);
        }},
       {"drc { check_naming: false }",
@@ -262,7 +262,7 @@ TEST(ProjectFile, ValuesThatAreNotUnderstood) {
        [](auto& c) {
          EXPECT_EQ(c.name, "");
          EXPECT_EQ(c.grid.pitch, 2.54);
-         EXPECT_EQ(c.routing.mode, RoutingMode::auto_);
+         EXPECT_EQ(c.routing.mode, RoutingMode::Auto);
        }},
   };
   for (const auto& c : cases) {

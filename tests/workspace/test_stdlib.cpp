@@ -353,10 +353,10 @@ StyleValue number(double value) { return {StyleValue::Number{value}}; }
 TEST(StdlibThemes, BothThemesReadIntoTheEightRules) {
   using Pseudo = StyleSelector::Pseudo;
   const StyleSelector selectors[] = {
-      {Pseudo{PseudoElement::background}}, {Pseudo{PseudoElement::grid}},
-      {StyleSelector::Universal{}},        {Pseudo{PseudoElement::text}},
-      {Pseudo{PseudoElement::wire}},       {Pseudo{PseudoElement::bus}},
-      {Pseudo{PseudoElement::pin}},        {Pseudo{PseudoElement::error}},
+      {Pseudo{PseudoElement::Background}}, {Pseudo{PseudoElement::Grid}},
+      {StyleSelector::Universal{}},        {Pseudo{PseudoElement::Text}},
+      {Pseudo{PseudoElement::Wire}},       {Pseudo{PseudoElement::Bus}},
+      {Pseudo{PseudoElement::Pin}},        {Pseudo{PseudoElement::Error}},
   };
   struct Row {
     std::size_t rule;

@@ -33,14 +33,14 @@ TEST(StyleGrammar, RuleTableMatchesTheEnumeration) {
   EXPECT_EQ(style_rule_name(R::EOI), "EOI");
   EXPECT_EQ(style_rule_name(R::universal_selector), "universal_selector");
   EXPECT_EQ(style_rule_name(R::identifier), "identifier");
-  EXPECT_EQ(grammar.rule_kind(1), peg::RuleKind::silent_atomic);
-  EXPECT_EQ(grammar.rule_kind(2), peg::RuleKind::silent_atomic);
-  EXPECT_EQ(grammar.rule_kind(3), peg::RuleKind::silent);
-  EXPECT_EQ(grammar.rule_kind(4), peg::RuleKind::silent);
+  EXPECT_EQ(grammar.rule_kind(1), peg::RuleKind::SilentAtomic);
+  EXPECT_EQ(grammar.rule_kind(2), peg::RuleKind::SilentAtomic);
+  EXPECT_EQ(grammar.rule_kind(3), peg::RuleKind::Silent);
+  EXPECT_EQ(grammar.rule_kind(4), peg::RuleKind::Silent);
   for (int atomic = 26; atomic <= 30; ++atomic) {
-    EXPECT_EQ(grammar.rule_kind(static_cast<peg::RuleId>(atomic)), peg::RuleKind::atomic);
+    EXPECT_EQ(grammar.rule_kind(static_cast<peg::RuleId>(atomic)), peg::RuleKind::Atomic);
   }
-  EXPECT_EQ(grammar.rule_kind(static_cast<peg::RuleId>(R::color_value)), peg::RuleKind::normal);
+  EXPECT_EQ(grammar.rule_kind(static_cast<peg::RuleId>(R::color_value)), peg::RuleKind::Normal);
 }
 
 TEST(StyleGrammar, AcceptsAndRejects) {
@@ -159,22 +159,22 @@ TEST(StyleReader, ReadsImportsSelectorsAndDeclarations) {
       {{StyleSelector::Universal{}}, {{"font", {StyleValue::String{"Inter"}}}}},
       {{StyleSelector::Type{"Resistor"}}, {{"stroke", {StyleValue::Color{0xFF332211u}}}}},
       {{StyleSelector::Id{"U1"}}, {{"width", {StyleValue::Number{0.25}}}}},
-      {{StyleSelector::Pseudo{PseudoElement::bundle}}, {}},
-      {{StyleSelector::Pseudo{PseudoElement::bus}}, {{"visible", {StyleValue::Bool{false}}}}},
-      {{StyleSelector::Pseudo{PseudoElement::bus}}, {{"count", {StyleValue::Int{3}}}}},
+      {{StyleSelector::Pseudo{PseudoElement::Bundle}}, {}},
+      {{StyleSelector::Pseudo{PseudoElement::Bus}}, {{"visible", {StyleValue::Bool{false}}}}},
+      {{StyleSelector::Pseudo{PseudoElement::Bus}}, {{"count", {StyleValue::Int{3}}}}},
   };
   EXPECT_EQ(sheet, expected);
 }
 
 TEST(StyleReader, EveryPseudoElement) {
   const std::pair<const char*, PseudoElement> names[] = {
-      {"background", PseudoElement::background}, {"grid", PseudoElement::grid},
-      {"wire", PseudoElement::wire},             {"bus", PseudoElement::bus},
-      {"text", PseudoElement::text},             {"net_label", PseudoElement::net_label},
-      {"pin", PseudoElement::pin},               {"error", PseudoElement::error},
-      {"bundle", PseudoElement::bundle},         {"flow", PseudoElement::flow},
-      {"note", PseudoElement::note},             {"plot", PseudoElement::plot},
-      {"figure", PseudoElement::figure},
+      {"background", PseudoElement::Background}, {"grid", PseudoElement::Grid},
+      {"wire", PseudoElement::Wire},             {"bus", PseudoElement::Bus},
+      {"text", PseudoElement::Text},             {"net_label", PseudoElement::NetLabel},
+      {"pin", PseudoElement::Pin},               {"error", PseudoElement::Error},
+      {"bundle", PseudoElement::Bundle},         {"flow", PseudoElement::Flow},
+      {"note", PseudoElement::Note},             {"plot", PseudoElement::Plot},
+      {"figure", PseudoElement::Figure},
   };
   for (const auto& [name, element] : names) {
     auto [sheet, findings] = parse_stylesheet(std::string(name) + " {}");

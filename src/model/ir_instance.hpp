@@ -1,0 +1,66 @@
+// Lowered part and module instances.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/ir_placement.hpp"
+#include "model/stylesheet.hpp"
+#include "model/typed_value.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// The no-connect setting of an instance.
+struct NcSpec {
+  // Every pin is no-connect.
+  struct All {
+    bool operator==(const All&) const = default;
+  };
+  struct Absent {
+    bool operator==(const Absent&) const = default;
+  };
+  struct Pins {
+    std::vector<std::string> pins;
+    bool operator==(const Pins&) const = default;
+  };
+
+  std::variant<All, Absent, Pins> value = Absent{};
+
+  bool operator==(const NcSpec&) const = default;
+};
+
+// The settings of one unit of a multi-unit instance.
+struct IrUnitOverride {
+  std::optional<IrPlacement> placement;
+  Rotation rotation = Rotation::Absent;
+  MirrorMode mirror = MirrorMode::Absent;
+  LockLevel lock = LockLevel::Absent;
+
+  bool operator==(const IrUnitOverride&) const = default;
+};
+
+struct IrInstance {
+  std::string name;
+  std::string type_name;           // the part or module instantiated, as written
+  std::vector<NamedValue> params;  // evaluated assignments, source order
+  std::optional<Span> span;
+  std::optional<IrPlacement> placement;
+  Rotation rotation = Rotation::Absent;
+  MirrorMode mirror = MirrorMode::Absent;
+  LockLevel lock = LockLevel::Absent;
+  std::vector<std::string> drc_ignore;  // upper-cased rule codes of a "// drc-ignore:" comment
+  std::vector<StyleDeclaration> style;
+  NcSpec nc;
+  std::optional<bool> show_pin_labels;
+  std::map<std::string, std::string> pin_overrides;  // pin name to alias
+  std::optional<bool> expand;
+  std::map<std::string, IrUnitOverride> unit_overrides;  // by unit name
+
+  bool operator==(const IrInstance&) const = default;
+};
+
+}  // namespace vorn

@@ -1,0 +1,146 @@
+#include "model/lower_connections.hpp"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "syntax/span.hpp"
+
+namespace vorn {
+namespace {
+
+std::uint64_t bus_width(const BusEndpoint& bus) {
+  const std::uint64_t low = bus.start <= bus.end ? bus.start : bus.end;
+  const std::uint64_t high = bus.start <= bus.end ? bus.end : bus.start;
+  return high - low + 1;
+}
+
+// The k-th index of a range, counting from `start` towards `end`.
+std::uint32_t bus_index(const BusEndpoint& bus, std::uint32_t k) {
+  return bus.start <= bus.end ? bus.start + k : bus.start - k;
+}
+
+NetNode array_pin(const std::string& instance, const std::string& pin, std::uint32_t index) {
+  return NetNode{NetNode::InstanceArrayPin{instance, pin, index}};
+}
+
+// "E202" for a bus endpoint too wide to expand; true when it was reported.
+bool report_too_wide(const ConnectionEndpoint& endpoint,
+                     std::vector<SourceDiagnostic>& diagnostics) {
+  const auto* bus = std::get_if<BusEndpoint>(&endpoint);
+  if (bus == nullptr) return false;
+  const std::uint64_t width = bus_width(*bus);
+  if (width <= max_bus_range_elements) return false;
+  diagnostics.push_back(diagnostic_error_owned(
+      "bus range too wide: " + std::to_string(width) + " elements (limit 65536)", bus->span,
+      "E202"));
+  return true;
+}
+
+struct Statement {
+  const Connection& source;
+  std::vector<IrConnection>& out;
+
+  void add(std::vector<NetNode> from, std::vector<NetNode> to) {
+    out.push_back(
+        IrConnection{source.span, std::move(from), std::move(to), source.via, source.is_equality});
+  }
+};
+
+}  // namespace
+
+std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const DeclaredNames& ports,
+                                    const DeclaredNames& nets) {
+  std::vector<NetNode> nodes;
+  std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, InstancePinRef>) {
+          nodes.push_back(NetNode{NetNode::InstancePin{e.instance, e.pin}});
+        } else if constexpr (std::is_same_v<E, ArrayPinRef>) {
+          nodes.push_back(array_pin(e.instance, e.pin, e.index));
+        } else if constexpr (std::is_same_v<E, BulkEndpoint>) {
+          nodes.reserve(e.instances.size());
+          for (const std::string& instance : e.instances) {
+            nodes.push_back(NetNode{NetNode::InstancePin{instance, e.pin}});
+          }
+        } else if constexpr (std::is_same_v<E, BusEndpoint>) {
+          const std::uint64_t width = bus_width(e);
+          nodes.reserve(width);
+          for (std::uint64_t k = 0; k < width; ++k) {
+            nodes.push_back(
+                array_pin(e.instance, e.pin, bus_index(e, static_cast<std::uint32_t>(k))));
+          }
+        } else {
+          if (ports.contains(e.name) || !nets.contains(e.name)) {
+            nodes.push_back(NetNode{NetNode::Port{e.name}});
+          } else {
+            nodes.push_back(NetNode{NetNode::Net{e.name}});
+          }
+        }
+      },
+      endpoint);
+  return nodes;
+}
+
+std::vector<NetNode> clone_nodes(const std::vector<NetNode>& nodes) {
+  return nodes;
+}
+
+std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
+                                            const std::vector<PortDef>& ports,
+                                            const std::vector<NetDef>& nets,
+                                            std::vector<SourceDiagnostic>& diagnostics) {
+  DeclaredNames port_names;
+  DeclaredNames net_names;
+  for (const PortDef& port : ports) port_names.insert(port.name);
+  for (const NetDef& net : nets) net_names.insert(net.name);
+
+  std::vector<IrConnection> connections;
+  for (const Connection& connection : statements) {
+    Statement statement{connection, connections};
+    const auto& endpoints = connection.endpoints;
+    for (std::size_t i = 0; i + 1 < endpoints.size(); ++i) {
+      const ConnectionEndpoint& left = endpoints[i];
+      const ConnectionEndpoint& right = endpoints[i + 1];
+      const bool left_wide = report_too_wide(left, diagnostics);
+      const bool right_wide = report_too_wide(right, diagnostics);
+      if (left_wide || right_wide) continue;
+
+      const auto* left_bus = std::get_if<BusEndpoint>(&left);
+      const auto* right_bus = std::get_if<BusEndpoint>(&right);
+      if (left_bus != nullptr && right_bus != nullptr) {
+        const std::uint64_t width = bus_width(*left_bus);
+        const std::uint64_t right_width = bus_width(*right_bus);
+        if (width != right_width) {
+          diagnostics.push_back(diagnostic_error_owned(
+              "bus width mismatch: " + std::to_string(width) + " vs " + std::to_string(right_width),
+              left_bus->span, "E201"));
+          continue;
+        }
+        for (std::uint32_t k = 0; k < width; ++k) {
+          statement.add({array_pin(left_bus->instance, left_bus->pin, bus_index(*left_bus, k))},
+                        {array_pin(right_bus->instance, right_bus->pin, bus_index(*right_bus, k))});
+        }
+      } else if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) {
+        const std::vector<NetNode> to = lower_endpoint(right, port_names, net_names);
+        for (const std::string& instance : bulk->instances) {
+          statement.add({NetNode{NetNode::InstancePin{instance, bulk->pin}}}, clone_nodes(to));
+        }
+      } else if (const auto* right_bulk = std::get_if<BulkEndpoint>(&right)) {
+        const std::vector<NetNode> from = lower_endpoint(left, port_names, net_names);
+        for (const std::string& instance : right_bulk->instances) {
+          statement.add(clone_nodes(from),
+                        {NetNode{NetNode::InstancePin{instance, right_bulk->pin}}});
+        }
+      } else {
+        statement.add(lower_endpoint(left, port_names, net_names),
+                      lower_endpoint(right, port_names, net_names));
+      }
+    }
+  }
+  return connections;
+}
+
+}  // namespace vorn

@@ -1,0 +1,48 @@
+#include "model/lower_module.hpp"
+
+#include "model/lower_connections.hpp"
+#include "model/lower_diagram.hpp"
+#include "model/lower_instances.hpp"
+#include "model/lower_nets.hpp"
+#include "model/lower_params.hpp"
+#include "model/lower_ports.hpp"
+
+namespace vorn {
+
+// The steps run in a fixed order, each appending its findings to the one list, so the findings
+// follow this order.
+std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
+    const ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
+    const std::vector<IrPart>& /*parts*/) {
+  std::vector<SourceDiagnostic> diagnostics;
+  IrModule lowered;
+  lowered.name = module.name;
+
+  lowered.ports = lower_ports(module.ports, bundle_names, diagnostics);
+  lowered.params = lower_params(module.params, diagnostics);
+  const ParamValues values = module_param_values(lowered.params);
+  lowered.instances = lower_instances(module.instances, values, source, module.span, diagnostics);
+  lowered.connections =
+      lower_connections(module.connections, module.ports, module.nets, diagnostics);
+  lowered.nets = lower_nets(module.nets, diagnostics);
+  lowered.style = lower_module_style(module.style_rules);
+
+  check_blocks(module.block_instances, diagnostics);
+  check_flow_nodes(module.flow_nodes, diagnostics);
+  check_flow_nodes_in_connections(module.flow_nodes, module.connections, diagnostics);
+  check_pins_in_flow(module.flow_edges, diagnostics);
+  lowered.blocks = lower_blocks(module.block_instances, bundle_names);
+  lowered.flow_nodes = lower_flow_nodes(module.flow_nodes);
+  lowered.flow_edges = lower_flow_edges(module.flow_edges);
+
+  lowered.net_taps = lower_net_taps(module.net_taps, module.nets, diagnostics);
+
+  // Notes, figures, plots and calcs come here, in that order.
+
+  lowered.bundle_connections =
+      lower_connections(module.bundle_connections, module.ports, module.nets, diagnostics);
+  lowered.stereotype = module.stereotype;
+  return {std::move(lowered), std::move(diagnostics)};
+}
+
+}  // namespace vorn

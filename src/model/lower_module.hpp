@@ -1,0 +1,23 @@
+// Lowering of one module declaration.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/ir_module.hpp"
+#include "model/part.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// `source` is the module's file text, read only for "// drc-ignore:" comments (empty: none are
+// read); `bundle_names` are the bundles of the file; `parts` all parts of the file.
+std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(const ModuleDef& module, std::string_view source,
+                                                                const std::set<std::string>& bundle_names,
+                                                                const std::vector<IrPart>& parts);
+
+}  // namespace vorn

@@ -1,0 +1,27 @@
+// Renaming of connection endpoints that name an instance's pin alias instead of the pin.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "model/ir_module.hpp"
+#include "model/net_node.hpp"
+
+namespace vorn {
+
+// Instance name to that instance's pin overrides (pin name to alias).
+using PinAliasMap = std::map<std::string, std::map<std::string, std::string>, std::less<>>;
+
+// The alias map of a module: the last instance of a name that has overrides decides for that name.
+PinAliasMap collect_pin_aliases(const IrModule& module);
+
+// When `node` is a pin of an instance in `aliases` and names one of its aliases (and no pin of that
+// name has an alias of its own), the node is renamed to the aliased pin. Other nodes stay.
+void resolve_pin_aliases(const PinAliasMap& aliases, NetNode& node);
+
+// Applies resolve_pin_aliases to every endpoint of the module's electrical connections; bundle
+// connections keep their names as written.
+void resolve_module_pin_aliases(IrModule& module);
+
+}  // namespace vorn

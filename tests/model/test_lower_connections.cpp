@@ -1,0 +1,132 @@
+// Connection statements lowered to connections: pairs along chains, bus ranges, bracketed lists,
+// bare names as ports or nets, and the bus findings.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/lower_connections.hpp"
+#include "model_support.hpp"
+
+// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+using test::render;
+
+// A module declaring ports VDD and BOTH and nets GND and BOTH, whose connections block holds
+// `body` from line 11, column 1.
+std::string module_text(std::string_view body) {
+  return "module M {\nports {\nVDD: power in\nBOTH: power in\n}\nnets {\nGND: ground\nBOTH: "
+         "ground\n}\n"
+         "connections {\n" +
+         std::string(body) + "\n}\n}\n";
+}
+
+struct Lowered {
+  std::vector<IrConnection> connections;
+  std::vector<SourceDiagnostic> diagnostics;
+};
+
+Lowered lower(const std::string& text) {
+  ModuleDef module = test::module_of(text);
+  Lowered out;
+  out.connections =
+      lower_connections(module.connections, module.ports, module.nets, out.diagnostics);
+  return out;
+}
+
+TEST(LowerConnections, StatementsToConnections) {
+  struct Case {
+    std::string_view body;
+    std::vector<std::string> connections;
+    std::vector<std::string> findings = {};
+  } cases[] = {
+      {"U1.A -> U2.B", {"U1.A -> U2.B"}},
+      {"U1.D[3] -> GND", {"U1.D[3] -> net:GND"}},
+      // Bus ranges pair element by element.
+      {"U1.D[0:3] -> U2.D[4:7]",
+       {"U1.D[0] -> U2.D[4]", "U1.D[1] -> U2.D[5]", "U1.D[2] -> U2.D[6]", "U1.D[3] -> U2.D[7]"}},
+      {"U1.D[0:3] -> U2.D[0:1]", {}, {"E201|bus width mismatch: 4 vs 2|11:1"}},
+      {"U1.D[0:3] -> VDD", {"U1.D[0] U1.D[1] U1.D[2] U1.D[3] -> port:VDD"}},
+      {"VDD -> U1.D[5:5]", {"port:VDD -> U1.D[5]"}},
+      // A range written from the high index down counts downwards, alone and in pairs.
+      {"U1.D[7:4] -> GND", {"U1.D[7] U1.D[6] U1.D[5] U1.D[4] -> net:GND"}},
+      {"U1.D[7:4] -> U2.D[0:3]",
+       {"U1.D[7] -> U2.D[0]", "U1.D[6] -> U2.D[1]", "U1.D[5] -> U2.D[2]", "U1.D[4] -> U2.D[3]"}},
+      {"U1.D[3:0] -> U2.D[1:0]", {}, {"E201|bus width mismatch: 4 vs 2|11:1"}},
+      // Bracketed lists make one connection per instance, on either side.
+      {"[U1, U2, U3].VCC -> VDD",
+       {"U1.VCC -> port:VDD", "U2.VCC -> port:VDD", "U3.VCC -> port:VDD"}},
+      {"VDD -> [U1, U2].VCC", {"port:VDD -> U1.VCC", "port:VDD -> U2.VCC"}},
+      {"[U1, U2].A -> [U3, U4].B", {"U1.A -> U3.B U4.B", "U2.A -> U3.B U4.B"}},
+      {"[U1, U2].A -> U3.D[0:1]", {"U1.A -> U3.D[0] U3.D[1]", "U2.A -> U3.D[0] U3.D[1]"}},
+      // Chains pair neighbours; the middle endpoint is lowered for both pairs.
+      {"VDD -> U1.A -> [U2, U3].B", {"port:VDD -> U1.A", "U1.A -> U2.B", "U1.A -> U3.B"}},
+      // A name declared as port and net is a port; an undeclared name is a port too.
+      {"BOTH -> GND -> NOWHERE", {"port:BOTH -> net:GND", "net:GND -> port:NOWHERE"}},
+      {"U1.A == U2.A == U3.A", {"U1.A == U2.A", "U2.A == U3.A"}},
+      // A mismatch drops only its own pair.
+      {"U1.D[0:1] -> U2.D[0:2] -> U3.D[0:2]\nU1.A -> U2.A",
+       {"U2.D[0] -> U3.D[0]", "U2.D[1] -> U3.D[1]", "U2.D[2] -> U3.D[2]", "U1.A -> U2.A"},
+       {"E201|bus width mismatch: 2 vs 3|11:1"}},
+      // Ranges beyond 65536 elements are reported and connect nothing, whichever side they are on.
+      {"U1.D[0:65536] -> GND", {}, {"E202|bus range too wide: 65537 elements (limit 65536)|11:1"}},
+      {"GND -> U1.D[4294967295:0] -> U2.A",
+       {},
+       {"E202|bus range too wide: 4294967296 elements (limit 65536)|11:8",
+        "E202|bus range too wide: 4294967296 elements (limit 65536)|11:8"}},
+      {"U1.D[0:4294967295] -> U2.D[1:3]",
+       {},
+       {"E202|bus range too wide: 4294967296 elements (limit 65536)|11:1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Lowered lowered = lower(module_text(c.body));
+    EXPECT_EQ(render(lowered.connections), c.connections);
+    EXPECT_EQ(render(lowered.diagnostics), c.findings);
+  }
+}
+
+TEST(LowerConnections, BusFindingsSitOnTheirEndpoint) {
+  const std::string text = module_text("U1.D[0:3] -> U2.D[0:1]\nx -> U3.D[0:70000]");
+  Lowered lowered = lower(text);
+  ASSERT_EQ(lowered.diagnostics.size(), 2u);
+  EXPECT_EQ(lowered.diagnostics[0].span, test::span_for(text, "U1.D[0:3]"));
+  EXPECT_EQ(lowered.diagnostics[1].span, test::span_for(text, "U3.D[0:70000]"));
+}
+
+TEST(LowerConnections, WidestAcceptedRange) {
+  Lowered lowered = lower(module_text("U1.D[65535:0] -> U2.D[0:65535]\nU3.D[0:65535] -> GND"));
+  EXPECT_TRUE(lowered.diagnostics.empty());
+  ASSERT_EQ(lowered.connections.size(), 65537u);
+  EXPECT_EQ(render(lowered.connections[65535]), "U1.D[0] -> U2.D[65535]");
+  EXPECT_EQ(lowered.connections[65536].from.size(), 65536u);
+}
+
+TEST(LowerConnections, EveryConnectionCarriesItsStatement) {
+  const std::string text = module_text("U1.A -> [U2, U3].B via: (1, -2), (3, 4)\nU1.A == U2.A");
+  Lowered lowered = lower(text);
+  ASSERT_EQ(lowered.connections.size(), 3u);
+  const Span first = test::span_for(text, "U1.A -> [U2, U3].B via: (1, -2), (3, 4)");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(lowered.connections[i].span, first);
+    EXPECT_EQ(lowered.connections[i].via, (std::vector<ViaPoint>{{1, -2}, {3, 4}}));
+    EXPECT_FALSE(lowered.connections[i].is_equality);
+  }
+  EXPECT_EQ(lowered.connections[2].span, test::span_for(text, "U1.A == U2.A"));
+  EXPECT_TRUE(lowered.connections[2].via.empty());
+  EXPECT_TRUE(lowered.connections[2].is_equality);
+}
+
+TEST(LowerConnections, StatementsWithoutAPairMakeNothing) {
+  Connection single;
+  single.endpoints.push_back(BareName{"VDD", {}});
+  std::vector<SourceDiagnostic> diagnostics;
+  EXPECT_TRUE(lower_connections({single, Connection{}}, {}, {}, diagnostics).empty());
+  EXPECT_TRUE(diagnostics.empty());
+}
+
+}  // namespace
+}  // namespace vorn
