@@ -1,3 +1,3 @@
-#include "server/backend.hpp"
+#include "server/server_main.hpp"
 
 int main() { return vorn::run_main(); }

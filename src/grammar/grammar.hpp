@@ -10,10 +10,6 @@
 #include "peg/node_view.hpp"
 #include "peg/peg.hpp"
 
-// <signal.h> defines si_value as a macro, which would rewrite the rule of that name.
-#include <csignal>
-#undef si_value
-
 namespace vorn {
 
 // The grammar's rules in grammar order; each value's text is its rule name.
@@ -277,7 +273,7 @@ enum class Rule : std::uint16_t {
   unary_expr = 256,
   neg_op = 257,
   primary_expr = 258,
-  si_value = 259,
+  si_value_ = 259,  // `si_value` is a macro of <signal.h>
   si_unit_combined = 260,
   si_prefix = 261,
   unit_suffix = 262,

@@ -166,6 +166,10 @@ Result eval_leaf(const Expr& expr, const ParamValues& values) {
 // thread must not grow with it. Every failure travels up unchanged, so the first one met (left
 // before right) is the result.
 std::variant<TypedValue, SourceDiagnostic> eval_typed_value(const Expr& expr, const ParamValues& values) {
+  // Most values are a single literal: no walk, no allocation.
+  if (!std::holds_alternative<Expr::BinOp>(expr.node) && !std::holds_alternative<Expr::Neg>(expr.node)) {
+    return eval_leaf(expr, values);
+  }
   struct Frame {
     const Expr* expr;
     std::uint8_t visited;  // operands already pushed

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "analysis/analysis.hpp"
 #include "server/diagnostics.hpp"
-#include "server/uri.hpp"
+#include "text/ascii.hpp"
+#include "text/uri.hpp"
 
 namespace vorn {
 
@@ -59,7 +61,7 @@ void Backend::did_change(nlohmann::json params) {
 
 void Backend::did_save(const nlohmann::json& params) {
   const std::string& uri = text_document_uri(params);
-  const DocumentState* stored = documents.find(uri);
+  const DocumentStore::Snapshot stored = documents.find(uri);
   if (stored == nullptr) return;
   analyze_document(*this, uri, stored->text);
 }
@@ -67,7 +69,7 @@ void Backend::did_save(const nlohmann::json& params) {
 void Backend::did_close(const nlohmann::json& params) {
   const std::string& uri = text_document_uri(params);
   documents.remove(uri);
-  publish_diagnostics(client, uri, {});
+  publish_diagnostics(client, uri, {}, {});
 }
 
 void Backend::did_change_watched_files(const nlohmann::json& params) {
@@ -91,13 +93,14 @@ void Backend::did_change_watched_files(const nlohmann::json& params) {
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
-  if (document_kind(uri) != DocumentKind::Source) {
-    publish_diagnostics(backend.client, uri, {});
+  Analysis analysis = analyze(uri, std::move(text));
+  if (analysis.state == nullptr) {
+    publish_diagnostics(backend.client, uri, analysis.findings, {});
     return;
   }
-  SourceAnalysis analysis = analyze_source_text(text);
-  backend.documents.insert_or_replace(uri, DocumentState{std::move(text), std::move(analysis.ast)});
-  publish_diagnostics(backend.client, uri, analysis.diagnostics);
+  const std::shared_ptr<const DocumentState> state = analysis.state;
+  backend.documents.insert_or_replace(uri, std::move(analysis.state));
+  publish_diagnostics(backend.client, uri, analysis.findings, state->text);
 }
 
 void register_handlers(LspServer& server, Backend& backend) {

@@ -9,7 +9,6 @@
 
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
-#include "server/lsp_types.hpp"
 
 namespace vorn {
 
@@ -36,21 +35,7 @@ nlohmann::json initialize_result();
 // findings in one notification.
 void analyze_document(Backend& backend, std::string uri, std::string text);
 
-// The findings of a source or library text, and its syntax tree for the store.
-struct SourceAnalysis {
-  AstFile ast;
-  std::vector<LspDiagnostic> diagnostics;
-};
-SourceAnalysis analyze_source_text(std::string_view text);
-
 // Connects every method this server serves to its handler.
 void register_handlers(LspServer& server, Backend& backend);
-
-// Serves the editor over standard input and output until "exit", the end of input or a closed
-// output; false when serving could not start.
-bool serve_main();
-
-// The process entry; returns the exit status.
-int run_main();
 
 }  // namespace vorn

@@ -1,4 +1,4 @@
-// Conversion of findings into protocol diagnostics, and their publication.
+// Publication of findings: converted to protocol diagnostics only when they are sent.
 #pragma once
 
 #include <string>
@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "server/lsp_server.hpp"
-#include "server/lsp_types.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
 
-// The start comes from the span's line and column; only the width comes from its offsets, counted
-// in characters and kept on the start line. Never fails, whatever text the span belongs to.
-Range span_to_range(const Span& span, std::string_view text);
-
-LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_view text);
-
-void push_lsp_diagnostic(std::vector<LspDiagnostic>& out, const SourceDiagnostic& finding,
-                         std::string_view text);
-
-// Replaces the editor's list of findings for `uri` with `diagnostics` (no document version).
+// Replaces the editor's list of findings for `uri` with `findings` of `text` (no document
+// version).
 void publish_diagnostics(const Client& client, const std::string& uri,
-                         const std::vector<LspDiagnostic>& diagnostics);
+                         const std::vector<SourceDiagnostic>& findings, std::string_view text);
 
 }  // namespace vorn

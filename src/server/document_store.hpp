@@ -1,35 +1,32 @@
-// The per-document analysis results, keyed by the document URI exactly as the editor sent it.
+// The last analysis of each open source or library document, keyed by the document URI exactly
+// as the editor sent it.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
-#include "syntax/ast.hpp"
+#include "analysis/document_state.hpp"
 
 namespace vorn {
-
-// What the server keeps of the last analysis of one source or library document; replaced whole
-// by the next analysis.
-struct DocumentState {
-  std::string text;
-  AstFile ast;
-};
 
 // Owned and used by the one thread that runs the handlers, so it needs no locks. Two URIs are the
 // same document only when their texts are equal byte for byte.
 class DocumentStore {
  public:
-  // Look up and read; nullptr when the document is not stored. The pointer is valid until the
-  // store is next changed.
-  const DocumentState* find(std::string_view uri) const {
+  using Snapshot = std::shared_ptr<const DocumentState>;
+
+  // The stored snapshot; null when the document is not stored. A snapshot stays valid for as long
+  // as it is held, whatever later happens to the store.
+  Snapshot find(std::string_view uri) const {
     const auto entry = documents_.find(uri);
-    return entry == documents_.end() ? nullptr : &entry->second;
+    return entry == documents_.end() ? nullptr : entry->second;
   }
 
-  void insert_or_replace(std::string uri, DocumentState state) {
+  void insert_or_replace(std::string uri, Snapshot state) {
     documents_.insert_or_assign(std::move(uri), std::move(state));
   }
 
@@ -42,7 +39,7 @@ class DocumentStore {
   // Visits every entry in unspecified order; `visit` must not change the store.
   template <typename Visit>
   void for_each(Visit&& visit) const {
-    for (const auto& [uri, state] : documents_) visit(uri, state);
+    for (const auto& [uri, state] : documents_) visit(uri, *state);
   }
 
  private:
@@ -50,7 +47,7 @@ class DocumentStore {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  std::unordered_map<std::string, DocumentState, Hash, std::equal_to<>> documents_;
+  std::unordered_map<std::string, Snapshot, Hash, std::equal_to<>> documents_;
 };
 
 }  // namespace vorn

@@ -1,3 +1,5 @@
+#include "server/server_main.hpp"
+
 #include <unistd.h>
 
 #include <csignal>

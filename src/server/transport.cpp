@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <charconv>
 
-#include "server/uri.hpp"
+#include "text/ascii.hpp"
 #include "text/utf8_repair.hpp"
 
 namespace vorn {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "syntax/ast_module_items.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {

@@ -1,7 +1,4 @@
 // The elements of a module's instances, ports, nets, style and flow blocks.
-//
-// This header is part of ast.hpp: it is included there after `Expr` and `InlineStyleDecl` and
-// before `ModuleDef`. Include "syntax/ast.hpp" rather than this file.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +9,18 @@
 #include <vector>
 
 #include "syntax/diagnostic.hpp"
+#include "syntax/expr.hpp"
 
 namespace vorn {
 
 // ---- Shared by instances, nets, notes and calc entries ----
+
+struct InlineStyleDecl {
+  std::string name;
+  std::string value;
+  Span span;
+  bool operator==(const InlineStyleDecl&) const = default;
+};
 
 // What a "place:" position refers to.
 struct PlaceTarget {

@@ -85,7 +85,7 @@ Expr build_expr(ParseNode node, const LineIndex& lines) {
       return build_unary_expr(node, lines);
     case Rule::primary_expr:
       return build_primary_expr(node, lines);
-    case Rule::si_value:
+    case Rule::si_value_:
       return build_si_value(node, lines);
     case Rule::identifier:
       return Expr::Ident{std::string(node.text()), span_of(node, lines)};

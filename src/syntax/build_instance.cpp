@@ -1,3 +1,5 @@
+#include "syntax/build_instance.hpp"
+
 // Elements of an `instances` block: part and module instances, block and flow-chart primitives,
 // net taps, and the instance properties they share.
 #include <iterator>
@@ -7,7 +9,8 @@
 
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/build_module_items.hpp"
+#include "syntax/append.hpp"
+#include "syntax/build_nets_ports.hpp"
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"

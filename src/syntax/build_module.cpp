@@ -5,7 +5,9 @@
 
 #include "syntax/build_connection.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/build_module_items.hpp"
+#include "syntax/append.hpp"
+#include "syntax/build_instance.hpp"
+#include "syntax/build_nets_ports.hpp"
 #include "syntax/text.hpp"
 
 namespace vorn {

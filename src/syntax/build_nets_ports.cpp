@@ -1,10 +1,12 @@
+#include "syntax/build_nets_ports.hpp"
+
 // Ports, nets, module style rules and flow edges. Everything stays text as written; the design
 // model judges it.
 #include <utility>
 
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/build_module_items.hpp"
+#include "syntax/build_instance.hpp"
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"

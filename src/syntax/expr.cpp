@@ -1,9 +1,9 @@
 // The special members of Expr. Sums and products fold to the left, so a chain of n terms is a
 // tree n levels deep; everything here walks it with a heap stack to keep the call stack flat.
+#include "syntax/expr.hpp"
+
 #include <utility>
 #include <vector>
-
-#include "syntax/ast.hpp"
 
 namespace vorn {
 

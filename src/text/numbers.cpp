@@ -6,21 +6,13 @@
 #include <string>
 #include <system_error>
 
+#include "text/ascii.hpp"
+
 namespace vorn {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
 
 // Whether `text` (after its sign) is digits with an optional "." (at least one digit in all) and
 // an optional exponent.

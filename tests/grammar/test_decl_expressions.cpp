@@ -70,36 +70,36 @@ TEST(DeclExpressions, SiValues) {
   expect_shapes(
       Rule::file,
       {
-          {"decimal with prefix", in_param("4.7u"), Rule::si_value, 0,
+          {"decimal with prefix", in_param("4.7u"), Rule::si_value_, 0,
            "si_value'4.7u'(float_literal'4.7' si_prefix'u')"},
-          {"integer with prefix", in_param("100n"), Rule::si_value, 0,
+          {"integer with prefix", in_param("100n"), Rule::si_value_, 0,
            "si_value'100n'(integer'100' si_prefix'n')"},
-          {"mega", in_param("16M"), Rule::si_value, 0, "si_value'16M'(integer'16' si_prefix'M')"},
+          {"mega", in_param("16M"), Rule::si_value_, 0, "si_value'16M'(integer'16' si_prefix'M')"},
           {"giga and pico", in_param("2G * 3p"), Rule::mul_expr, 0,
            "mul_expr'2G * 3p'(unary_expr'2G '(primary_expr'2G '(si_value'2G '(integer'2' "
            "si_prefix'G'))) "
            "mul_op'*' unary_expr'3p'(primary_expr'3p'(si_value'3p'(integer'3' si_prefix'p'))))"},
-          {"millimetres", in_param("5mm"), Rule::si_value, 0,
+          {"millimetres", in_param("5mm"), Rule::si_value_, 0,
            "si_value'5mm'(integer'5' si_unit_combined'mm')"},
-          {"milli", in_param("5m"), Rule::si_value, 0, "si_value'5m'(integer'5' si_prefix'm')"},
-          {"milli with unit", in_param("5mV"), Rule::si_value, 0,
+          {"milli", in_param("5m"), Rule::si_value_, 0, "si_value'5m'(integer'5' si_prefix'm')"},
+          {"milli with unit", in_param("5mV"), Rule::si_value_, 0,
            "si_value'5mV'(integer'5' si_prefix'm' unit_suffix'V')"},
-          {"kilo hertz", in_param("10kHz"), Rule::si_value, 0,
+          {"kilo hertz", in_param("10kHz"), Rule::si_value_, 0,
            "si_value'10kHz'(integer'10' si_prefix'k' unit_suffix'Hz')"},
           {"micro ampere and milli watt", in_param("1uA + 3mW"), Rule::add_expr, 0,
            "add_expr(mul_expr(unary_expr(primary_expr(si_value(integer si_prefix unit_suffix)))) "
            "add_op "
            "mul_expr(unary_expr(primary_expr(si_value(integer si_prefix unit_suffix)))))",
            NodeStyle::Bare},
-          {"space before the prefix", in_param("10 k"), Rule::si_value, 0,
+          {"space before the prefix", in_param("10 k"), Rule::si_value_, 0,
            "si_value'10 k'(integer'10' si_prefix'k')"},
-          {"space before mm", in_param("5 mm"), Rule::si_value, 0,
+          {"space before mm", in_param("5 mm"), Rule::si_value_, 0,
            "si_value'5 mm'(integer'5' si_unit_combined'mm')"},
-          {"space before the unit", in_param("10k Hz"), Rule::si_value, 0,
+          {"space before the unit", in_param("10k Hz"), Rule::si_value_, 0,
            "si_value'10k Hz'(integer'10' si_prefix'k' unit_suffix'Hz')"},
           {"a prefix without unit keeps the following space", in_param("10k + 4.7k"),
-           Rule::si_value, 0, "si_value'10k '(integer'10' si_prefix'k')"},
-          {"a unit ends the value exactly", in_param("10kHz + 1"), Rule::si_value, 0,
+           Rule::si_value_, 0, "si_value'10k '(integer'10' si_prefix'k')"},
+          {"a unit ends the value exactly", in_param("10kHz + 1"), Rule::si_value_, 0,
            "si_value'10kHz'(integer'10' si_prefix'k' unit_suffix'Hz')"},
       });
 }

@@ -62,7 +62,10 @@ TEST(RuleTable, DataFileHeaderAndNamesAgree) {
   for (std::sregex_iterator it(header.begin(), header.end(), enumerator), end; it != end; ++it) {
     auto number = static_cast<std::size_t>(std::stoul((*it)[2].str()));
     ASSERT_LT(number, rule_count);
-    EXPECT_EQ((*it)[1].str(), rule_name(static_cast<Rule>(number)));
+    // A rule whose name is a macro of a system header (`si_value`) takes a trailing underscore.
+    std::string name = (*it)[1].str();
+    if (name.ends_with('_')) name.pop_back();
+    EXPECT_EQ(name, rule_name(static_cast<Rule>(number)));
     ++seen;
   }
   EXPECT_EQ(seen, rule_count);

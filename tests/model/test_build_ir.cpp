@@ -185,6 +185,31 @@ TEST(BuildIr, PartDefaultsSeeNoSiblingParameter) {
   EXPECT_EQ(ir.diagnostics[0].span.column, 15u);  // at the name, not the product
 }
 
+// A failing operation is reported at the span of the whole sum or product it belongs to.
+TEST(BuildIr, OperationFailuresSpanTheWholeChain) {
+  const std::string text =
+      "part P {\n  params {\n    a: Ohm = 1k + 500\n    b: Float = 2 * 3 + \"s\" - 1\n"
+      "    c: Float = 1 + 4 / 2 * \"s\"\n  }\n  symbol: r\n}\n";
+  IrFile ir = lower_text(text);
+  struct Expected {
+    std::string_view chain;
+    const char* message;
+  };
+  const Expected expected[] = {
+      {"1k + 500", "incompatible types for addition/subtraction"},
+      {"2 * 3 + \"s\" - 1", "incompatible types for addition/subtraction"},
+      {"4 / 2 * \"s\"", "incompatible types for multiplication"},
+  };
+  ASSERT_EQ(ir.diagnostics.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t start = text.find(expected[k].chain);
+    EXPECT_EQ(ir.diagnostics[k].message, expected[k].message);
+    EXPECT_EQ(ir.diagnostics[k].code, "E302");
+    EXPECT_EQ(ir.diagnostics[k].span.start, start) << expected[k].chain;
+    EXPECT_EQ(ir.diagnostics[k].span.end, start + expected[k].chain.size()) << expected[k].chain;
+  }
+}
+
 NetNode pin(std::string instance, std::string name) {
   return NetNode{NetNode::InstancePin{std::move(instance), std::move(name)}};
 }
@@ -233,6 +258,42 @@ TEST(PinAliases, EndpointsNamingAnAliasTakeThePinName) {
   };
   EXPECT_EQ(module.connections, expected);
   EXPECT_EQ(module.bundle_connections, bundles_before);
+}
+
+// The pass runs on lowered modules: electrical connections see pin names, bundle links the aliases.
+TEST(PinAliases, BuildIrRenamesAliasedEndpointsOfConnectionsOnly) {
+  IrFile ir = lower_text(R"(
+part Reg {
+    pins {
+        VCC: power @1
+        VOUT: output @2
+    }
+    symbol: reg
+}
+module M {
+    instances {
+        U1: Reg pins: {VCC: VIN}
+        U2: Reg
+    }
+    connections {
+        U1.VIN -> U2.VCC
+        U1.VOUT -> U2.VIN
+    }
+    bundles {
+        U1.VIN -> U2.VCC
+    }
+}
+)");
+  ASSERT_EQ(ir.modules.size(), 1u);
+  auto render = [](const std::vector<IrConnection>& connections) {
+    std::vector<std::string> out;
+    for (const IrConnection& c : connections) {
+      out.push_back(node_display(c.from.at(0)) + " -> " + node_display(c.to.at(0)));
+    }
+    return out;
+  };
+  EXPECT_EQ(render(ir.modules[0].connections), (std::vector<std::string>{"U1.VCC -> U2.VCC", "U1.VOUT -> U2.VIN"}));
+  EXPECT_EQ(render(ir.modules[0].bundle_connections), (std::vector<std::string>{"U1.VIN -> U2.VCC"}));
 }
 
 TEST(PinAliases, ModuleWithoutOverridesIsLeftAlone) {

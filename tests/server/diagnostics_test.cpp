@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "server/diagnostics.hpp"
+#include "server/protocol.hpp"
 #include "server/lsp_server.hpp"
 #include "peg/peg.hpp"
 #include "syntax/span.hpp"
@@ -57,6 +57,25 @@ TEST(InvalidBytes, OneColumnEverywhere) {
   EXPECT_EQ(engine.column, 5U);
   EXPECT_EQ(span.column, 5U);
   EXPECT_EQ(range, (Range{{0, 4}, {0, 5}}));
+  EXPECT_EQ(position_to_offset(LineIndex::build(text), range.start), 4U);
+}
+
+TEST(PositionToOffset, StepsCharactersAndClampsToTheLine) {
+  constexpr std::string_view text = "a\xC3\xA9" "b\r\nx\xE2\x82\xAC\n";
+  const LineIndex lines = LineIndex::build(text);
+  const struct {
+    Position position;
+    std::uint64_t offset;
+  } cases[] = {
+      {{0, 0}, 0}, {{0, 1}, 1}, {{0, 2}, 3}, {{0, 3}, 4},  // "é" is one character of two bytes
+      {{0, 4}, 5}, {{0, 9}, 5},                            // "\r" counts; the line ends at "\n"
+      {{1, 1}, 7}, {{1, 2}, 10}, {{1, 7}, 10},
+      {{2, 0}, 11}, {{2, 5}, 11}, {{9, 0}, 11},            // past the last line: the text's end
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(position_to_offset(lines, c.position), c.offset)
+        << c.position.line << ":" << c.position.character;
+  }
 }
 
 TEST(ToLspDiagnostic, MapsSeverityCodeSourceAndMessage) {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "lsp_client.hpp"
-#include "server/diagnostics.hpp"
+#include "server/protocol.hpp"
 #include "syntax/parse_source.hpp"
 
 namespace vorn::test {

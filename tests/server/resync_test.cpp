@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "lsp_client.hpp"
-#include "server/diagnostics.hpp"
+#include "server/protocol.hpp"
 #include "syntax/parse_source.hpp"
 
 namespace vorn::test {

@@ -2,7 +2,6 @@
 #include "hand_tree.hpp"
 #include "syntax/build_file.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {

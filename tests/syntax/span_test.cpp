@@ -3,7 +3,6 @@
 #include "hand_tree.hpp"
 #include "peg/peg.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {

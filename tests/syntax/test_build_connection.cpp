@@ -5,7 +5,6 @@
 #include "syntax/build_connection.hpp"
 #include "syntax/parse_source.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,11 +4,11 @@
 
 #include "hand_tree.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/build_module_items.hpp"
+#include "syntax/build_instance.hpp"
+#include "syntax/build_nets_ports.hpp"
 #include "syntax/parse_source.hpp"
 #include "parse_support.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {

@@ -9,7 +9,6 @@
 #include "syntax/parse_source.hpp"
 #include "parse_support.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {

@@ -2,7 +2,6 @@
 
 #include "hand_tree.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {

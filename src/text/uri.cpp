@@ -1,6 +1,6 @@
-#include "server/uri.hpp"
+#include "text/uri.hpp"
 
-#include <algorithm>
+#include "text/ascii.hpp"
 
 namespace vorn {
 
@@ -55,11 +55,6 @@ int hex_value(char c) {
 
 }  // namespace
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 std::string_view uri_path(std::string_view uri) { return split_uri(uri).path; }
 
 std::string_view path_extension(std::string_view path) {
@@ -110,15 +105,6 @@ std::optional<std::string> path_to_file_uri(std::string_view path) {
     }
   }
   return uri;
-}
-
-DocumentKind document_kind(std::string_view uri) {
-  const std::string_view extension = path_extension(uri_path(uri));
-  if (ascii_iequals(extension, "vorn") || ascii_iequals(extension, "vlib")) {
-    return DocumentKind::Source;
-  }
-  if (ascii_iequals(extension, "vstyle")) return DocumentKind::Stylesheet;
-  return DocumentKind::Other;
 }
 
 }  // namespace vorn

@@ -1,36 +1,10 @@
-// Document URIs: kinds by extension and conversion between file URIs and paths.
+// Document URIs: conversion between file URIs and paths.
 #include <gtest/gtest.h>
 
-#include "server/uri.hpp"
+#include "text/uri.hpp"
 
 namespace vorn {
 namespace {
-
-TEST(DocumentKind, ByExtensionOfThePath) {
-  const struct {
-    std::string_view uri;
-    DocumentKind kind;
-  } cases[] = {
-      {"file:///p/x.vorn", DocumentKind::Source},
-      {"file:///p/x.VORN", DocumentKind::Source},
-      {"file:///p/x.Vlib", DocumentKind::Source},
-      {"file:///p/x.vstyle", DocumentKind::Stylesheet},
-      {"file:///p/x.VSTYLE", DocumentKind::Stylesheet},
-      {"file:///p/notes.txt", DocumentKind::Other},
-      {"file:///p/Makefile", DocumentKind::Other},
-      {"file:///p/.vorn", DocumentKind::Other},
-      {"file:///p/..vorn", DocumentKind::Source},
-      {"file:///p.vorn/x", DocumentKind::Other},
-      {"file:///p/x.vorn?query.txt#frag.txt", DocumentKind::Source},
-      {"file:///p/x.txt?q=a.vorn", DocumentKind::Other},
-      {"untitled:Untitled-1.vorn", DocumentKind::Source},
-      {"https://example.com/lib/x.vlib", DocumentKind::Source},
-      {"file://host.vorn", DocumentKind::Other},
-      {"file:///p/x%2Evorn", DocumentKind::Other},
-      {"", DocumentKind::Other},
-  };
-  for (const auto& c : cases) EXPECT_EQ(document_kind(c.uri), c.kind) << c.uri;
-}
 
 TEST(FileUriToPath, OnlyLocalFileUris) {
   const struct {

@@ -1,5 +1,6 @@
-// Builders of a module's instances, ports, nets, style and flow blocks. None of them reports
-// anything: meaning is judged by the design model, and missing pieces take their defaults.
+// Builders of a module's instances block and of the instance-like elements other blocks reuse.
+// None of them reports anything: meaning is judged by the design model, and missing pieces take
+// their defaults.
 #pragma once
 
 #include <cstdint>
@@ -9,35 +10,13 @@
 
 #include "grammar/grammar.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/diagnostic.hpp"
 #include "syntax/span.hpp"
 
 namespace vorn {
 
-// ---- Block builders called by the module builder ----
-
 // instances_block: appends to the module's `instances`, `block_instances`, `flow_nodes` and
 // `net_taps`.
 void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module);
-
-// Moves the items of `from` to the end of `to`: lists accumulate over repeated blocks.
-template <typename T>
-void append(std::vector<T>& to, std::vector<T>&& from) {
-  if (to.empty()) {
-    to = std::move(from);
-  } else {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-  }
-}
-
-// The elements of one `ports_block` (of a module or a block primitive), `nets_block`,
-// `module_style_block` or `flow_block`, in source order.
-std::vector<PortDef> build_ports(ParseNode block, const LineIndex& lines);
-std::vector<NetDef> build_nets(ParseNode block, const LineIndex& lines);
-std::vector<ModuleStyleRule> build_module_style(ParseNode block, const LineIndex& lines);
-std::vector<FlowEdge> build_flow(ParseNode block, const LineIndex& lines);
-
-// ---- Element builders, also used by other blocks ----
 
 // The properties one instance-like element gathers from its hints. Each element takes what it
 // knows and drops the rest.

@@ -1,7 +1,6 @@
 // Document URIs: the path component as written, file URIs to local paths and back.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +21,5 @@ std::optional<std::string> file_uri_to_path(std::string_view uri);
 
 // Only absolute paths become URIs.
 std::optional<std::string> path_to_file_uri(std::string_view path);
-
-enum class DocumentKind : std::uint8_t { Source, Stylesheet, Other };
-
-// Source and library documents (".vorn", ".vlib"), stylesheets (".vstyle") and everything else,
-// by the extension of the URI's path, compared ASCII case-insensitively.
-DocumentKind document_kind(std::string_view uri);
-
-bool ascii_iequals(std::string_view a, std::string_view b);
 
 }  // namespace vorn
