@@ -46,18 +46,11 @@ void read_declared_version(std::string_view version_text, VersionHeader& header)
   }
 }
 
-// Figure primitives reach the syntax tree with the figures builder; a tree without them has no
-// figure-kind features.
-template <typename Figure>
-void add_figure_features(const Figure& figure, FeatureSet& features) {
-  if constexpr (requires { figure.shape.value; }) {
-    using Shape = std::remove_cvref_t<decltype(figure.shape)>;
-    const auto& shape = figure.shape.value;
-    if (std::holds_alternative<typename Shape::Parametric>(shape)) features.insert(Feature::ParametricFigure);
-    if (std::holds_alternative<typename Shape::Pattern>(shape) ||
-        std::holds_alternative<typename Shape::Mirror>(shape)) {
-      features.insert(Feature::PatternMirrorFigure);
-    }
+void add_figure_features(const FigureDef& figure, FeatureSet& features) {
+  const auto& shape = figure.shape.value;
+  if (std::holds_alternative<FigureShape::Parametric>(shape)) features.insert(Feature::ParametricFigure);
+  if (std::holds_alternative<FigureShape::Pattern>(shape) || std::holds_alternative<FigureShape::Mirror>(shape)) {
+    features.insert(Feature::PatternMirrorFigure);
   }
 }
 

@@ -109,6 +109,14 @@ TEST(DetectFeatures, WhatATextShows) {
       {"an equality link", "module Top {\n  connections {\n    u1.bus == u2.bus\n  }\n}\n",
        {"module-syntax", "bundle-port"}},
       {"a plain chain", "module Top {\n  connections {\n    u1.a -> u2.a\n  }\n}\n", {"module-syntax"}},
+      {"a plain figure", "module Top {\n  figures {\n    edge: line from: (0, 0) to: (1, 1)\n  }\n}\n",
+       {"module-syntax", "figure-block"}},
+      {"parametric, pattern and mirror figures",
+       "module Top {\n  figures {\n    edge: line from: (0, 0) to: (1, 1)\n"
+       "    wave: parametric x: \"t\" y: \"t\" t: (0, 1, 0.1)\n"
+       "    spokes: pattern source: edge rotate_around: (0, 0) count: 2 step_deg: 45\n"
+       "    flipped: mirror source: edge axis: x\n  }\n}\n",
+       {"module-syntax", "figure-block", "parametric-figure", "pattern-mirror-figure"}},
   };
   for (const auto& c : cases) {
     const ParseResult parsed = parse_source(c.text);
