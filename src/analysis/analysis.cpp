@@ -21,10 +21,8 @@ Analysis analyze(std::string_view uri, std::string text) {
   Analysis analysis;
   if (document_kind(uri) != DocumentKind::Source) return analysis;
   auto state = std::make_shared<DocumentState>(std::move(text));
-  state->lines = LineIndex::build(state->text);
   ParseResult parsed = parse_source(state->text);
   state->ast = std::move(parsed.ast);
-  state->diagnostics = parsed.diagnostics;
   analysis.findings = std::move(parsed.diagnostics);
   analysis.state = std::move(state);
   return analysis;

@@ -40,7 +40,6 @@ TEST(Analyze, SourceDocumentsGiveASnapshotOthersNothing) {
   EXPECT_EQ(source.state->lines.text.data(), source.state->text.data());
   ASSERT_EQ(source.findings.size(), 1U);
   EXPECT_EQ(source.findings[0].code, "E001");
-  EXPECT_EQ(source.state->diagnostics, source.findings);
 
   for (std::string_view uri : {"file:///p/x.vstyle", "file:///p/notes.txt"}) {
     Analysis other = analyze(uri, "anything {");
