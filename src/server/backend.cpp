@@ -4,6 +4,7 @@
 
 #include "analysis/analysis.hpp"
 #include "server/diagnostics.hpp"
+#include "server/editor_requests.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
 
@@ -125,6 +126,7 @@ void register_handlers(LspServer& server, Backend& backend) {
   server.on_notification("workspace/didChangeWatchedFiles", [&backend](nlohmann::json params) {
     backend.did_change_watched_files(params);
   });
+  register_editor_requests(server, backend);
 }
 
 }  // namespace vorn
