@@ -83,7 +83,7 @@ module Top {
         B1: Buffer
         X1: Osc(sync: 1) nc: [clk]
         B2: Buffer nc: [VCC]
-        T1: Thermistor
+        T1: Thermistor nc: [b]
     }
 }
 
@@ -228,7 +228,8 @@ TEST_F(EditorRequests, CompletionInEveryContext) {
             json::array({item("sync", field, "input pin"), item("oe", field, "bidirectional pin"),
                          item("clk", field, "output pin")}));
   // An imported part's pins; a module instance has no part, so no pins.
-  EXPECT_EQ(complete(after("T1: Thermistor")), default_items());
+  EXPECT_EQ(complete(after("T1: Thermistor nc: [")),
+            json::array({item("a", field, "passive pin"), item("b", field, "passive pin")}));
   EXPECT_EQ(complete(after("B2: Buffer nc: [")), json::array());
 
   // Before the bracket: "all", and the whole list of the part's pins.
@@ -249,7 +250,7 @@ TEST_F(EditorRequests, CompletionInEveryContext) {
   EXPECT_EQ(complete(after("X1: Osc(sync: 1) nc: [clk]")), default_items());
   EXPECT_EQ(complete(at("module Top")), default_items());
   EXPECT_EQ(complete(json{{"line", 500}, {"character", 0}}), default_items());
-  EXPECT_EQ(complete(json{{"line", 36}, {"character", 900}}), show_pin_labels);
+  EXPECT_EQ(complete(json{{"line", at("U1: OpAmp")["line"]}, {"character", 900}}), show_pin_labels);
 
   EXPECT_EQ(ask("textDocument/completion", at("part"), "file:///nowhere/else.vorn"), nullptr);
 }
@@ -259,6 +260,8 @@ TEST_F(EditorRequests, HoverOnEachKind) {
   EXPECT_EQ(hover(after("vcc: pow")),
             markdown("**power** - Power supply pin, must connect to power net"));
   EXPECT_EQ(hover(at("ground @4")), nullptr);  // no keyword text, and nothing of that name
+  // Right after a word the probe is the character behind it.
+  EXPECT_EQ(hover(after("U1")), nullptr);
 
   EXPECT_EQ(hover(at("part OpAmp", 5)),
             markdown("### part `OpAmp`\n\n"
@@ -299,7 +302,7 @@ TEST_F(EditorRequests, HoverOnEachKind) {
   EXPECT_EQ(hover(at("module Spare", 7)), markdown("### module `Spare`\n\n"));
   EXPECT_EQ(hover(at("U1: OpAmp")),
             markdown("**Instance** `U1` : `OpAmp`\n\nDefined in module `Buffer`"));
-  EXPECT_EQ(hover(after("T1")),
+  EXPECT_EQ(hover(at("T1: Thermistor")),
             markdown("**Instance** `T1` : `Thermistor`\n\nDefined in module `Top`"));
 
   // A part of the imported library, a net, a closing brace, a blank line, an unstored document.
