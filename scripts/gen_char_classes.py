@@ -52,7 +52,6 @@ with open(os.path.join(ucd, "UnicodeData.txt"), encoding="utf-8") as f:
             points.update(range(first, cp + 1))
 
 
-
 def to_ranges(code_points):
     ranges = []
     for cp in sorted(code_points):
