@@ -26,12 +26,13 @@ bool readable_size(const struct stat& st) {
 std::optional<std::string> read_bounded(int fd, std::uint64_t size_hint) {
   constexpr std::size_t kStep = std::size_t{64} << 10;
   std::string data;
-  // The size is a hint only: the file may grow or shrink while it is read.
-  data.reserve(static_cast<std::size_t>(std::min(size_hint, kMaxReadFileSize)) + 1);
+  // The size is a hint only: the file may grow or shrink while it is read. One byte past it lets
+  // the end show without growing, so a file read whole keeps no spare room (read texts are kept).
+  data.resize(static_cast<std::size_t>(std::min(size_hint, kMaxReadFileSize)) + 1);
   std::size_t used = 0;
   for (;;) {
-    if (data.size() - used < kStep) data.resize(used + kStep);
-    ssize_t n = ::read(fd, data.data() + used, kStep);
+    if (used == data.size()) data.resize(used + kStep);
+    ssize_t n = ::read(fd, data.data() + used, std::min(kStep, data.size() - used));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -307,6 +307,22 @@ TEST(ReadRegularFile, ReadsOnlyRegularFiles) {
   }
 }
 
+// Read texts are kept (imported files, for every definition they hold), so a small file must not
+// bring a read step's worth of spare room along; a file longer than one step still reads whole.
+TEST(ReadRegularFile, KeepsNoSpareRoom) {
+  test::TempDir dir;
+  for (std::size_t size : {std::size_t{100}, std::size_t{200000}}) {
+    const fs::path file = dir.path() / "f.vlib";
+    std::string text(size, 'x');
+    text.back() = 'y';
+    std::ofstream(file, std::ios::binary) << text;
+    const std::optional<std::string> read = read_regular_file(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, text);
+    EXPECT_LE(read->capacity(), size + 64) << size;
+  }
+}
+
 // A size past the limit is refused before anything is allocated or read; the limit itself reads.
 TEST(ReadRegularFile, RefusesFilesPastTheSizeLimit) {
   test::TempDir dir;

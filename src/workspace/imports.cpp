@@ -1,0 +1,110 @@
+#include "workspace/imports.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "model/build_ir.hpp"
+#include "syntax/parse_source.hpp"
+#include "workspace/file_system.hpp"
+#include "workspace/module_search.hpp"
+#include "workspace/use_lookup.hpp"
+#include "text/utf8_lossy.hpp"
+
+namespace vorn {
+
+namespace {
+
+SourceDiagnostic import_error(std::string message, const char* code, Span span) {
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, 1};
+}
+
+// Findings inside an imported file carry offsets into that file's text, which mean nothing in the
+// importing document; the editor is pointed at the `use` statement that brought them in.
+void append_at(std::vector<SourceDiagnostic>& out, std::vector<SourceDiagnostic>&& findings,
+               Span span) {
+  for (SourceDiagnostic& finding : findings) {
+    finding.span = span;
+    out.push_back(std::move(finding));
+  }
+}
+
+void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution& result) {
+  std::optional<std::filesystem::path> found = find_module_file(context, use_lookup_text(use));
+  if (!found) {
+    result.diagnostics.push_back(
+        import_error("module not found: " + use_display_name(use), "E_RES_001", use.span));
+    return;
+  }
+  std::optional<std::string> text = context.file_system.read_to_string(*found);
+  if (!text) {
+    result.diagnostics.push_back(import_error("failed to read: " + utf8_lossy(found->native()),
+                                              "E_RES_001", use.span));
+    return;
+  }
+
+  context.import_stack.push_back(*found);
+  ParseResult parsed = parse_source(*text);
+  if (const auto& header = parsed.ast.library) {
+    result.libraries.push_back(LibraryInfo{header->name, header->authors, header->version,
+                                           header->license, header->vorn_version, use.span});
+  }
+  IrFile ir = build_imported_ir(parsed.ast);
+  CustomSymbolCheck symbols = check_custom_symbols(parsed.ast.symbols);
+  context.import_stack.pop_back();
+
+  const bool source_file = has_source_extension(file_extension(*found));
+  std::vector<SourceDiagnostic> missing;
+  if (use.names.empty()) {
+    for (IrPart& part : ir.parts) result.parts.push_back(std::move(part));
+    if (source_file) {
+      for (IrModule& module : ir.modules) result.modules.push_back(std::move(module));
+    }
+  } else {
+    std::unordered_set<std::string_view> listed(use.names.begin(), use.names.end());
+    std::unordered_set<std::string> taken;
+    for (IrPart& part : ir.parts) {
+      if (!listed.contains(part.name)) continue;
+      taken.insert(part.name);
+      result.parts.push_back(std::move(part));
+    }
+    if (source_file) {
+      for (IrModule& module : ir.modules) {
+        if (!listed.contains(module.name)) continue;
+        taken.insert(module.name);
+        result.modules.push_back(std::move(module));
+      }
+    }
+    for (const std::string& name : use.names) {
+      if (taken.contains(name)) continue;
+      missing.push_back(import_error(
+          "name '" + name + "' not found in module '" + use_module_path(use) + "'", "E_RES_003",
+          use.span));
+    }
+  }
+  for (CustomSymbol& symbol : symbols.accepted) result.symbols.push_back(std::move(symbol));
+
+  append_at(result.diagnostics, std::move(parsed.diagnostics), use.span);
+  append_at(result.diagnostics, std::move(ir.diagnostics), use.span);
+  append_at(result.diagnostics, std::move(symbols.diagnostics), use.span);
+  for (SourceDiagnostic& finding : missing) result.diagnostics.push_back(std::move(finding));
+}
+
+}  // namespace
+
+IrFile build_imported_ir(const AstFile& file) { return build_ir(file, std::string_view()); }
+
+ImportResolution resolve_imports(const std::vector<UseStmt>& uses,
+                                 const std::filesystem::path& document_dir,
+                                 const std::vector<std::filesystem::path>& library_dirs,
+                                 const std::filesystem::path& stdlib_dir) {
+  ImportResolution result;
+  DiskFileSystem disk;
+  ResolverContext context{document_dir, library_dirs, stdlib_dir, {}, disk};
+  for (const UseStmt& use : uses) resolve_one(use, context, result);
+  return result;
+}
+
+}  // namespace vorn

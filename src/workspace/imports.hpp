@@ -1,0 +1,37 @@
+// Resolution of a document's `use` statements: the parts, modules and custom symbols they bring
+// in, the headers of imported libraries, and the findings made on the way.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "model/ir_file.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/diagnostic.hpp"
+#include "workspace/custom_symbols.hpp"
+#include "workspace/library_info.hpp"
+
+namespace vorn {
+
+struct ImportResolution {
+  std::vector<IrPart> parts;
+  std::vector<IrModule> modules;  // from ".vorn" files only
+  std::vector<CustomSymbol> symbols;
+  std::vector<LibraryInfo> libraries;
+  std::vector<SourceDiagnostic> diagnostics;
+};
+
+// The design model of an imported file, built without its text, so no "// drc-ignore:" comment
+// of an imported file is read.
+IrFile build_imported_ir(const AstFile& file);
+
+// Resolves each statement in order: finds the file (document directory, library directories,
+// standard library directory), reads, parses and lowers it and checks its custom symbols. Only
+// the document's own statements are followed. Findings about an imported file itself are shown at
+// the `use` statement that imported it.
+ImportResolution resolve_imports(const std::vector<UseStmt>& uses,
+                                 const std::filesystem::path& document_dir,
+                                 const std::vector<std::filesystem::path>& library_dirs,
+                                 const std::filesystem::path& stdlib_dir);
+
+}  // namespace vorn
