@@ -1,12 +1,66 @@
 #include "analysis/analysis.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <utility>
 
+#include "analysis/build_diagnostics.hpp"
+#include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
+#include "workspace/imported_definitions.hpp"
+#include "workspace/imports.hpp"
+#include "workspace/library_versions.hpp"
+#include "workspace/stylesheet.hpp"
+#include "workspace/workspace_setup.hpp"
 
 namespace vorn {
+
+namespace {
+
+void append(std::vector<SourceDiagnostic>& out, std::vector<SourceDiagnostic>&& more) {
+  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// The project, library directories and imports of a document stored at `file`; fills the three
+// imported lists of `state` and returns the findings in publishing order.
+std::vector<SourceDiagnostic> analyze_workspace(const std::filesystem::path& file,
+                                                const std::vector<UseStmt>& uses,
+                                                DocumentState& state) {
+  const std::filesystem::path document_dir = file.has_parent_path() ? file.parent_path() : file;
+  std::vector<SourceDiagnostic> findings;
+  const std::optional<std::filesystem::path> project = find_project_file(document_dir);
+  const ProjectSettings settings = read_project_settings(project);
+  if (std::optional<SourceDiagnostic> missing = report_missing_project(project, uses)) {
+    findings.push_back(std::move(*missing));
+  }
+  const std::filesystem::path stdlib_dir = choose_stdlib_dir(project, settings.use_embedded_stdlib);
+  const std::vector<std::filesystem::path> library_dirs = collect_library_dirs(
+      project, settings.library_entries, stdlib_dir, settings.use_embedded_stdlib);
+
+  ImportedIndex index = index_imported_definitions(uses, document_dir, library_dirs, stdlib_dir);
+  state.imported_definitions = std::move(index.definitions);
+  state.resolved_uses = std::move(index.resolved_uses);
+
+  ImportResolution resolution = resolve_imports(uses, document_dir, library_dirs, stdlib_dir);
+  state.imported_parts = std::move(resolution.parts);
+  append(findings, std::move(resolution.diagnostics));
+  append(findings, check_library_versions(resolution.libraries));
+  return findings;
+}
+
+// The document's own model as kept for the editor requests is the one lowered without the text;
+// the text only adds the "// drc-ignore:" codes, so one build serves both.
+void keep_design(const IrFile& design, DocumentState& state) {
+  state.ir_parts = design.parts;
+  state.ir_modules = design.modules;
+  for (IrModule& module : state.ir_modules) {
+    for (IrInstance& instance : module.instances) instance.drc_ignore.clear();
+  }
+}
+
+}  // namespace
 
 DocumentKind document_kind(std::string_view uri) {
   const std::string_view extension = path_extension(uri_path(uri));
@@ -19,13 +73,30 @@ DocumentKind document_kind(std::string_view uri) {
 
 Analysis analyze(std::string_view uri, std::string text) {
   Analysis analysis;
-  if (document_kind(uri) != DocumentKind::Source) return analysis;
+  switch (document_kind(uri)) {
+    case DocumentKind::Other:
+      analysis.text = std::move(text);
+      return analysis;
+    case DocumentKind::Stylesheet:
+      analysis.findings = parse_stylesheet(text).second;
+      analysis.text = std::move(text);
+      return analysis;
+    case DocumentKind::Source:
+      break;
+  }
+
   auto state = std::make_shared<DocumentState>(std::move(text));
-  state->lines = LineIndex::build(state->text);
   ParseResult parsed = parse_source(state->text);
+  std::vector<SourceDiagnostic> workspace_findings;
+  if (const std::optional<std::string> path = file_uri_to_path(uri)) {
+    workspace_findings = analyze_workspace(std::filesystem::path(*path), parsed.ast.uses, *state);
+  }
+  IrFile design = build_ir(parsed.ast, state->text);
+  keep_design(design, *state);
+  analysis.findings =
+      build_diagnostics(state->text, parsed, std::move(design), state->imported_parts);
+  append(analysis.findings, std::move(workspace_findings));
   state->ast = std::move(parsed.ast);
-  state->diagnostics = parsed.diagnostics;
-  analysis.findings = std::move(parsed.diagnostics);
   analysis.state = std::move(state);
   return analysis;
 }

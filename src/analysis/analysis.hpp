@@ -19,13 +19,18 @@ enum class DocumentKind : std::uint8_t { Source, Stylesheet, Other };
 DocumentKind document_kind(std::string_view uri);
 
 struct Analysis {
-  // Null for documents that are not source or library documents.
+  // The snapshot to keep for a source or library document; null for every other kind.
   std::shared_ptr<const DocumentState> state;
+  // The analysed text when no snapshot holds it (the findings are located in it).
+  std::string text;
+  // Every finding of the document in publishing order: the document's own findings, then the
+  // missing project file, then the import findings, then the library version findings.
   std::vector<SourceDiagnostic> findings;
 };
 
-// Source and library documents are parsed and kept as a snapshot; stylesheets and other
-// documents give no snapshot and, for now, no findings.
+// Analyses a document: a stylesheet gives its reader's findings, a source or library document
+// its whole pipeline and a snapshot, anything else nothing. Only a "file" URI with an empty or
+// "localhost" host has a place on disk, and so a project and imports.
 Analysis analyze(std::string_view uri, std::string text);
 
 }  // namespace vorn

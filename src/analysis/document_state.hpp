@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ir_module.hpp"
+#include "model/part.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/diagnostic.hpp"
 #include "syntax/span.hpp"
+#include "workspace/imported_definitions.hpp"
 
 namespace vorn {
 
@@ -16,13 +18,17 @@ namespace vorn {
 // neither copied nor moved once built.
 struct DocumentState {
   std::string text;
+  AstFile ast;  // the parse findings are not kept
+  std::vector<IrPart> ir_parts;
+  std::vector<IrModule> ir_modules;
+  // The three imported lists stay empty for a document without a local file path.
+  std::vector<IrPart> imported_parts;
+  std::vector<ImportedDefinition> imported_definitions;
+  std::vector<ResolvedUse> resolved_uses;  // one per `use` whose file was found and read
   LineIndex lines;
-  AstFile ast;
-  // The design model (`ir_parts`, `ir_modules`) and the workspace results
-  // (`imported_parts`, `imported_definitions`, `resolved_uses`) join here.
-  std::vector<SourceDiagnostic> diagnostics;
 
-  explicit DocumentState(std::string document_text) : text(std::move(document_text)) {}
+  explicit DocumentState(std::string document_text)
+      : text(std::move(document_text)), lines(LineIndex::build(text)) {}
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 };

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis.hpp"
 #include "server/diagnostics.hpp"
+#include "server/editor_requests.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
 
@@ -94,13 +95,12 @@ void Backend::did_change_watched_files(const nlohmann::json& params) {
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
   Analysis analysis = analyze(uri, std::move(text));
-  if (analysis.state == nullptr) {
-    publish_diagnostics(backend.client, uri, analysis.findings, {});
-    return;
-  }
+  // Stored before the publish, so a request that follows the findings sees the state they came
+  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
   const std::shared_ptr<const DocumentState> state = analysis.state;
-  backend.documents.insert_or_replace(uri, std::move(analysis.state));
-  publish_diagnostics(backend.client, uri, analysis.findings, state->text);
+  if (state != nullptr) backend.documents.insert_or_replace(uri, std::move(analysis.state));
+  publish_diagnostics(backend.client, uri, analysis.findings,
+                      state != nullptr ? std::string_view(state->text) : analysis.text);
 }
 
 void register_handlers(LspServer& server, Backend& backend) {
@@ -125,6 +125,7 @@ void register_handlers(LspServer& server, Backend& backend) {
   server.on_notification("workspace/didChangeWatchedFiles", [&backend](nlohmann::json params) {
     backend.did_change_watched_files(params);
   });
+  register_editor_requests(server, backend);
 }
 
 }  // namespace vorn

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "syntax/parse_source.hpp"
 #include "workspace/file_system.hpp"
+#include "workspace/import_cache.hpp"
 #include "workspace/module_search.hpp"
 #include "workspace/use_lookup.hpp"
 
@@ -23,8 +23,9 @@ ImportedIndex index_imported_definitions(const std::vector<UseStmt>& uses,
     if (!found) continue;
     std::optional<std::string> text = disk.read_to_string(*found);
     if (!text) continue;
-    auto shared_text = std::make_shared<const std::string>(std::move(*text));
-    ParseResult parsed = parse_source(*shared_text);
+    const std::shared_ptr<const ParsedImport> imported = parse_imported_file(*found, std::move(*text));
+    const std::shared_ptr<const std::string>& shared_text = imported->text;
+    const AstFile& ast = imported->parsed.ast;
 
     auto wanted = [&](const std::string& name) {
       return use.names.empty() ||
@@ -33,13 +34,13 @@ ImportedIndex index_imported_definitions(const std::vector<UseStmt>& uses,
     auto add = [&](const std::string& name, Span span, DefinitionKind kind) {
       if (wanted(name)) index.definitions.push_back({name, *found, shared_text, span, kind});
     };
-    for (const PartDef& part : parsed.ast.parts) add(part.name, part.span, DefinitionKind::Part);
+    for (const PartDef& part : ast.parts) add(part.name, part.span, DefinitionKind::Part);
     if (has_source_extension(file_extension(*found))) {
-      for (const ModuleDef& module : parsed.ast.modules) {
+      for (const ModuleDef& module : ast.modules) {
         add(module.name, module.span, DefinitionKind::Module);
       }
     }
-    for (const SymbolDef& symbol : parsed.ast.symbols) {
+    for (const SymbolDef& symbol : ast.symbols) {
       add(symbol.name, symbol.span, DefinitionKind::Symbol);
     }
 

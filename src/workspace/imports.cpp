@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "model/build_ir.hpp"
-#include "syntax/parse_source.hpp"
 #include "workspace/file_system.hpp"
+#include "workspace/import_cache.hpp"
 #include "workspace/module_search.hpp"
 #include "workspace/use_lookup.hpp"
 #include "text/utf8_lossy.hpp"
@@ -23,11 +23,11 @@ SourceDiagnostic import_error(std::string message, const char* code, Span span) 
 
 // Findings inside an imported file carry offsets into that file's text, which mean nothing in the
 // importing document; the editor is pointed at the `use` statement that brought them in.
-void append_at(std::vector<SourceDiagnostic>& out, std::vector<SourceDiagnostic>&& findings,
+void append_at(std::vector<SourceDiagnostic>& out, const std::vector<SourceDiagnostic>& findings,
                Span span) {
-  for (SourceDiagnostic& finding : findings) {
-    finding.span = span;
-    out.push_back(std::move(finding));
+  for (const SourceDiagnostic& finding : findings) {
+    out.push_back(finding);
+    out.back().span = span;
   }
 }
 
@@ -46,35 +46,32 @@ void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution&
   }
 
   context.import_stack.push_back(*found);
-  ParseResult parsed = parse_source(*text);
-  if (const auto& header = parsed.ast.library) {
+  const std::shared_ptr<const ParsedImport> parsed = parse_imported_file(*found, std::move(*text));
+  if (const auto& header = parsed->parsed.ast.library) {
     result.libraries.push_back(LibraryInfo{header->name, header->authors, header->version,
                                            header->license, header->vorn_version, use.span});
   }
-  IrFile ir = build_imported_ir(parsed.ast);
-  CustomSymbolCheck symbols = check_custom_symbols(parsed.ast.symbols);
+  const IrFile& ir = parsed->ir;
   context.import_stack.pop_back();
 
   const bool source_file = has_source_extension(file_extension(*found));
   std::vector<SourceDiagnostic> missing;
   if (use.names.empty()) {
-    for (IrPart& part : ir.parts) result.parts.push_back(std::move(part));
-    if (source_file) {
-      for (IrModule& module : ir.modules) result.modules.push_back(std::move(module));
-    }
+    result.parts.insert(result.parts.end(), ir.parts.begin(), ir.parts.end());
+    if (source_file) result.modules.insert(result.modules.end(), ir.modules.begin(), ir.modules.end());
   } else {
     std::unordered_set<std::string_view> listed(use.names.begin(), use.names.end());
-    std::unordered_set<std::string> taken;
-    for (IrPart& part : ir.parts) {
+    std::unordered_set<std::string_view> taken;
+    for (const IrPart& part : ir.parts) {
       if (!listed.contains(part.name)) continue;
       taken.insert(part.name);
-      result.parts.push_back(std::move(part));
+      result.parts.push_back(part);
     }
     if (source_file) {
-      for (IrModule& module : ir.modules) {
+      for (const IrModule& module : ir.modules) {
         if (!listed.contains(module.name)) continue;
         taken.insert(module.name);
-        result.modules.push_back(std::move(module));
+        result.modules.push_back(module);
       }
     }
     for (const std::string& name : use.names) {
@@ -84,11 +81,12 @@ void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution&
           use.span));
     }
   }
-  for (CustomSymbol& symbol : symbols.accepted) result.symbols.push_back(std::move(symbol));
+  result.symbols.insert(result.symbols.end(), parsed->symbols.accepted.begin(),
+                        parsed->symbols.accepted.end());
 
-  append_at(result.diagnostics, std::move(parsed.diagnostics), use.span);
-  append_at(result.diagnostics, std::move(ir.diagnostics), use.span);
-  append_at(result.diagnostics, std::move(symbols.diagnostics), use.span);
+  append_at(result.diagnostics, parsed->parsed.diagnostics, use.span);
+  append_at(result.diagnostics, ir.diagnostics, use.span);
+  append_at(result.diagnostics, parsed->symbols.diagnostics, use.span);
   for (SourceDiagnostic& finding : missing) result.diagnostics.push_back(std::move(finding));
 }
 

@@ -3,6 +3,16 @@
 
 #include "analysis/analysis.hpp"
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../workspace/helpers/test_support.hpp"
+#include "analysis_support.hpp"
+#include "syntax/parse_source.hpp"
+#include "text/uri.hpp"
+#include "workspace/imports.hpp"
+
 namespace vorn {
 namespace {
 
@@ -32,20 +42,67 @@ TEST(DocumentKind, ByExtensionOfThePath) {
   for (const auto& c : cases) EXPECT_EQ(document_kind(c.uri), c.kind) << c.uri;
 }
 
-TEST(Analyze, SourceDocumentsGiveASnapshotOthersNothing) {
-  const std::string broken = "module M {\n  instances {\n    r1: \n  }\n}\n";
-  Analysis source = analyze("file:///p/x.vorn", broken);
-  ASSERT_NE(source.state, nullptr);
-  EXPECT_EQ(source.state->text, broken);
-  EXPECT_EQ(source.state->lines.text.data(), source.state->text.data());
-  ASSERT_EQ(source.findings.size(), 1U);
-  EXPECT_EQ(source.findings[0].code, "E001");
-  EXPECT_EQ(source.state->diagnostics, source.findings);
+// The state keeps the model lowered without the text (no ignore codes) while the findings use
+// the one lowered with it; the imported lists come from the document's project and `use`s.
+TEST(Analyze, StateAndFindingsOfASourceDocument) {
+  test::ScopedEnv env;
+  env.set("VORN_LIBRARY_PATH", std::nullopt);
+  test::TempDir dir;
+  test::write_file(dir.path() / "p.vproj", "project {\n  name: \"p\"\n  use_embedded_stdlib: false\n}\n");
+  test::write_file(dir.path() / "lib.vlib",
+                   "# vorn-version: 0.6.0\npart R {\n  pins {\n    a: passive @1\n    b: passive @2\n"
+                   "  }\n  symbol: resistor\n}\n");
+  const std::string text =
+      "# vorn-version: 0.6.0\nuse lib::{R}\nmodule Top {\n  instances {\n"
+      "    // drc-ignore: drc-e001\n    r1: R\n    r2: R\n  }\n}\n";
+  const std::string uri = *path_to_file_uri((dir.path() / "main.vorn").string());
 
-  for (std::string_view uri : {"file:///p/x.vstyle", "file:///p/notes.txt"}) {
-    Analysis other = analyze(uri, "anything {");
-    EXPECT_EQ(other.state, nullptr) << uri;
-    EXPECT_TRUE(other.findings.empty()) << uri;
+  const Analysis analysis = analyze(uri, text);
+  ASSERT_NE(analysis.state, nullptr);
+  const DocumentState& state = *analysis.state;
+  EXPECT_EQ(state.text, text);
+  EXPECT_EQ(state.lines.text.data(), state.text.data());
+  EXPECT_TRUE(analysis.text.empty());
+  const IrFile without_text = build_imported_ir(parse_source(text).ast);
+  EXPECT_EQ(state.ir_parts, without_text.parts);
+  EXPECT_EQ(state.ir_modules, without_text.modules);
+  ASSERT_EQ(state.ast.modules.size(), 1U);
+  ASSERT_EQ(state.imported_parts.size(), 1U);
+  EXPECT_EQ(state.imported_parts[0].name, "R");
+  ASSERT_EQ(state.resolved_uses.size(), 1U);
+  EXPECT_EQ(state.resolved_uses[0].file_path, dir.path() / "lib.vlib");
+  ASSERT_EQ(state.imported_definitions.size(), 1U);
+  EXPECT_EQ(state.imported_definitions[0].name, "R");
+  // r1's pins are silenced by the comment above it, r2's are not.
+  EXPECT_EQ(test::render(analysis.findings),
+            (std::vector<std::string>{"DRC-E001|Unconnected pin: r2.a (Passive)|7:5|severity 1 kind 2",
+                                      "DRC-E001|Unconnected pin: r2.b (Passive)|7:5|severity 1 kind 2"}));
+
+  // Without a local path nothing around the document is looked at.
+  const Analysis unsaved = analyze("untitled:main.vorn", text);
+  ASSERT_NE(unsaved.state, nullptr);
+  EXPECT_EQ(unsaved.state->ir_modules, without_text.modules);
+  EXPECT_TRUE(unsaved.state->imported_parts.empty());
+  EXPECT_TRUE(unsaved.state->imported_definitions.empty());
+  EXPECT_TRUE(unsaved.state->resolved_uses.empty());
+}
+
+TEST(Analyze, OtherKindsKeepNothing) {
+  const struct {
+    std::string_view uri;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"file:///p/x.vstyle", {"E050"}},
+      {"untitled:x.VSTYLE", {"E050"}},
+      {"file:///p/notes.txt", {}},
+  };
+  for (const auto& c : cases) {
+    const Analysis other = analyze(c.uri, "anything {");
+    EXPECT_EQ(other.state, nullptr) << c.uri;
+    EXPECT_EQ(other.text, "anything {") << c.uri;
+    std::vector<std::string> codes;
+    for (const SourceDiagnostic& finding : other.findings) codes.push_back(finding.code.value_or(""));
+    EXPECT_EQ(codes, c.codes) << c.uri;
   }
 }
 

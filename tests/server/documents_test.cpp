@@ -10,8 +10,8 @@
 namespace vorn::test {
 namespace {
 
-const std::string broken = "module M {\n  instances {\n    r1: \n  }\n}\n";
-const std::string fine = "module M {\n}\n";
+const std::string broken = "# vorn-version: 0.6.0\nmodule M {\n  instances {\n    r1: \n  }\n}\n";
+const std::string fine = "# vorn-version: 0.6.0\n";
 
 json change(std::string_view uri, json changes) {
   return json{{"textDocument", {{"uri", uri}, {"version", 2}}}, {"contentChanges", std::move(changes)}};
@@ -50,7 +50,7 @@ class Documents : public ::testing::Test {
     const ParseResult parsed = parse_source(broken);
     ASSERT_EQ(parsed.diagnostics.size(), 1U);
     EXPECT_EQ(diagnostic["range"], json(span_to_range(parsed.diagnostics[0].span, broken)));
-    EXPECT_EQ(diagnostic["range"]["start"], json({{"line", 2}, {"character", 8}}));
+    EXPECT_EQ(diagnostic["range"]["start"], json({{"line", 3}, {"character", 8}}));
     EXPECT_EQ(diagnostic["message"], parsed.diagnostics[0].message);
   }
 
@@ -98,7 +98,6 @@ TEST_F(Documents, KindFollowsThePathExtension) {
       {"untitled:Untitled-1.vorn", true},  // no local path: still parsed
       {"file:///tmp/vorn-test/notes.txt", false},
       {"file:///tmp/vorn-test/noextension", false},
-      {"file:///tmp/vorn-test/style.vstyle", false},
   };
   for (const auto& c : cases) {
     server.notify("textDocument/didOpen", did_open(c.uri, broken));

@@ -9,8 +9,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -32,6 +36,24 @@ void close_fd(int& fd) {
 
 }  // namespace
 
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vorn-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = std::filesystem::canonical(pattern);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 ServerProcess::ServerProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
@@ -45,7 +67,17 @@ ServerProcess::ServerProcess() {
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   const std::string path = VORN_BINARY_DIR "/vorn-lsp";
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ);
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with("VORN_LIBRARY_PATH=") || variable.starts_with("TMPDIR=")) continue;
+    variables.emplace_back(variable);
+  }
+  variables.push_back("TMPDIR=" + tmpdir_.path().string());
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);

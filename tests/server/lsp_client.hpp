@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,24 @@ namespace vorn::test {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// A fresh directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes `text` to `path`, creating the directories above it.
+void write_file(const std::filesystem::path& path, std::string_view text);
+
+// The server runs with VORN_LIBRARY_PATH unset and TMPDIR pointing at a directory of its own, so
+// neither the caller's library path nor other runs' extracted files reach it.
 class ServerProcess {
  public:
   ServerProcess();
@@ -44,6 +63,7 @@ class ServerProcess {
  private:
   bool fill(std::chrono::steady_clock::time_point deadline);
 
+  TempDir tmpdir_;
   int pid_ = -1;
   int input_ = -1;   // the server's stdin
   int output_ = -1;  // the server's stdout

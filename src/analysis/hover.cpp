@@ -1,0 +1,103 @@
+#include "analysis/hover.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "analysis/position.hpp"
+
+namespace vorn {
+
+namespace {
+
+struct KeywordText {
+  std::string_view word;
+  std::string_view text;
+};
+
+constexpr KeywordText keyword_texts[] = {
+    {"passive", "**passive** - No signal directionality (R, C, L elements)"},
+    {"input", "**input** - Signal input pin, must be driven"},
+    {"output", "**output** - Signal output pin"},
+    {"power", "**power** - Power supply pin, must connect to power net"},
+    {"tristate", "**tristate** - Three-state output (high, low, high-impedance)"},
+    {"open_collector", "**open_collector** - Open-collector output, requires pull-up"},
+    {"open_emitter", "**open_emitter** - Open-emitter output, requires pull-down"},
+};
+
+std::string part_text(const IrPart& part) {
+  std::string out = "### part `" + part.name + "`\n\n";
+  if (!part.pins.empty()) {
+    out += "**Pins:**\n";
+    for (const IrPin& pin : part.pins) {
+      out += "- `";
+      out += pin.name;
+      out += "`: ";
+      out += pin_type_label(pin.pin_type);
+      if (pin.pad) out += " @" + std::to_string(*pin.pad);
+      out += '\n';
+    }
+    out += '\n';
+  }
+  out += "**Symbol:** `" + part.symbol.name + "`\n\n";
+  if (part.footprints.default_) out += "**Footprint:** `" + *part.footprints.default_ + "`\n";
+  return out;
+}
+
+std::string module_text(const IrModule& module) {
+  std::string out = "### module `" + module.name + "`\n\n";
+  if (!module.instances.empty()) {
+    out += "**Instances:**\n";
+    for (const IrInstance& instance : module.instances) {
+      out += "- `" + instance.name + "`: " + instance.type_name + "\n";
+    }
+    out += '\n';
+  }
+  if (!module.nets.empty()) {
+    out += "**Nets:**\n";
+    for (const IrNet& net : module.nets) out += "- `" + net.name + "`\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view pin_type_label(PinType type) {
+  switch (type) {
+    case PinType::Input: return "Input";
+    case PinType::Output: return "Output";
+    case PinType::Passive: return "Passive";
+    case PinType::Power: return "Power";
+    case PinType::Ground: return "Ground";
+    case PinType::Bidirectional: return "Bidirectional";
+    case PinType::OpenCollector: return "OpenCollector";
+    case PinType::NoConnect: return "NoConnect";
+  }
+  return "Passive";
+}
+
+std::optional<std::string> hover_text(std::string_view text, std::uint32_t line,
+                                      std::uint32_t character, const std::vector<IrPart>& parts,
+                                      const std::vector<IrModule>& modules) {
+  const std::optional<std::string> word = word_at_position(text, line, character);
+  if (!word) return std::nullopt;
+  for (const KeywordText& keyword : keyword_texts) {
+    if (keyword.word == *word) return std::string(keyword.text);
+  }
+  for (const IrPart& part : parts) {
+    if (part.name == *word) return part_text(part);
+  }
+  for (const IrModule& module : modules) {
+    if (module.name == *word) return module_text(module);
+  }
+  for (const IrModule& module : modules) {
+    for (const IrInstance& instance : module.instances) {
+      if (instance.name == *word) {
+        return "**Instance** `" + instance.name + "` : `" + instance.type_name +
+               "`\n\nDefined in module `" + module.name + "`";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vorn

@@ -1,0 +1,26 @@
+#include "analysis/references.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "analysis/position.hpp"
+
+namespace vorn {
+
+std::optional<std::vector<Span>> module_references(std::string_view text, std::uint32_t line,
+                                                   std::uint32_t character, const AstFile& ast) {
+  const std::optional<std::string> word = word_at_position(text, line, character);
+  if (!word) return std::nullopt;
+  const bool is_module = std::any_of(ast.modules.begin(), ast.modules.end(),
+                                     [&](const ModuleDef& module) { return module.name == *word; });
+  if (!is_module) return std::nullopt;
+  std::vector<Span> spans;
+  for (const ModuleDef& module : ast.modules) {
+    for (const InstanceDef& instance : module.instances) {
+      if (instance.type_name == *word) spans.push_back(instance.span);
+    }
+  }
+  return spans;
+}
+
+}  // namespace vorn
