@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -33,6 +36,14 @@ struct FigurePoint {
 
   std::variant<Absolute, PinAnchor> value;
 
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  FigurePoint() : value(Absolute{}) {}
+  template <typename Alternative>
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, FigurePoint>)
+  FigurePoint(Alternative alternative) : value(std::move(alternative)) {}
+
   bool operator==(const FigurePoint&) const = default;
 };
 
@@ -55,6 +66,14 @@ struct IrPatternOp {
 
   std::variant<Rotate, Grid> value;
 
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  IrPatternOp() : value(Grid{}) {}
+  template <typename Alternative>
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, IrPatternOp>)
+  IrPatternOp(Alternative alternative) : value(std::move(alternative)) {}
+
   bool operator==(const IrPatternOp&) const = default;
 };
 
@@ -72,6 +91,14 @@ struct IrMirrorAxis {
   };
 
   std::variant<X, Y, Line> value;
+
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  IrMirrorAxis() : value(X{}) {}
+  template <typename Alternative>
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, IrMirrorAxis>)
+  IrMirrorAxis(Alternative alternative) : value(std::move(alternative)) {}
 
   bool operator==(const IrMirrorAxis&) const = default;
 };
@@ -155,8 +182,27 @@ struct FigureKind {
                Pattern, Mirror>
       value;
 
+  // Constructors instead of member initialisers: the alternatives' own initialisers are not yet
+  // usable inside this class's definition.
+  FigureKind() : value(Line{}) {}
+  template <typename Alternative>
+    requires(std::is_constructible_v<decltype(value), Alternative &&> &&
+             !std::is_same_v<std::remove_cvref_t<Alternative>, FigureKind>)
+  FigureKind(Alternative alternative) : value(std::move(alternative)) {}
+
   bool operator==(const FigureKind&) const = default;
 };
+
+// The tag of a kind (0 to 12) and its keyword in the source text.
+inline std::uint8_t figure_kind_tag(const FigureKind& kind) { return static_cast<std::uint8_t>(kind.value.index()); }
+
+inline std::string_view figure_kind_keyword(const FigureKind& kind) {
+  static constexpr std::string_view keywords[] = {"line",    "figure_rect", "circle",   "ellipse",  "arc",
+                                                  "arrow",   "figure_text", "triangle", "polygon",  "polyline",
+                                                  "parametric", "pattern",  "mirror"};
+  static_assert(std::size(keywords) == std::variant_size_v<decltype(FigureKind::value)>);
+  return keywords[kind.value.index()];
+}
 
 struct FigureStyle {
   std::optional<std::string> stroke_color;

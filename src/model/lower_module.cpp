@@ -1,10 +1,16 @@
 #include "model/lower_module.hpp"
 
+#include <tuple>
+
+#include "model/lower_calcs.hpp"
 #include "model/lower_connections.hpp"
 #include "model/lower_diagram.hpp"
+#include "model/lower_figures.hpp"
 #include "model/lower_instances.hpp"
 #include "model/lower_nets.hpp"
+#include "model/lower_notes.hpp"
 #include "model/lower_params.hpp"
+#include "model/lower_plots.hpp"
 #include "model/lower_ports.hpp"
 
 namespace vorn {
@@ -13,7 +19,7 @@ namespace vorn {
 // follow this order.
 std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
     const ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
-    const std::vector<IrPart>& /*parts*/) {
+    const std::vector<IrPart>& parts) {
   std::vector<SourceDiagnostic> diagnostics;
   IrModule lowered;
   lowered.name = module.name;
@@ -37,7 +43,13 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
 
   lowered.net_taps = lower_net_taps(module.net_taps, module.nets, diagnostics);
 
-  // Notes, figures, plots and calcs come here, in that order.
+  // Notes, figures, plots and calcs, in that order.
+  const AnchorNames anchors = anchor_names(lowered.instances, lowered.net_taps);
+  lowered.notes = lower_notes(module, anchors, diagnostics);
+  lowered.figures = lower_figures(module, anchors, diagnostics);
+  lowered.plots = lower_plots(module.plots, lowered.instances, lowered.net_taps, diagnostics);
+  std::tie(lowered.calc_vars, lowered.calc_formulas) =
+      lower_calcs(module.calc_vars, module.calc_formulas, lowered.instances, parts, diagnostics);
 
   lowered.bundle_connections =
       lower_connections(module.bundle_connections, module.ports, module.nets, diagnostics);

@@ -294,46 +294,16 @@ std::string format_math_error(const MathError& error) {
   return "math expression is empty";
 }
 
-namespace {
-
-// Depth-first walk without recursion; `visit` sees every node.
-template <class Visit>
-void walk(const MathExpr& root, Visit&& visit) {
-  std::vector<const MathExpr*> stack{&root};
-  while (!stack.empty()) {
-    const MathExpr* node = stack.back();
-    stack.pop_back();
-    visit(*node);
-    // Pushed right to left so the left operand is visited first.
-    auto push = [&stack](const std::unique_ptr<MathExpr>& child) {
-      if (child) stack.push_back(child.get());
-    };
-    if (const auto* b = std::get_if<MathExpr::Binary>(&node->value)) {
-      push(b->right);
-      push(b->left);
-    } else if (const auto* n = std::get_if<MathExpr::Neg>(&node->value)) {
-      push(n->operand);
-    } else if (const auto* c1 = std::get_if<MathExpr::Call1>(&node->value)) {
-      push(c1->arg);
-    } else if (const auto* c2 = std::get_if<MathExpr::Call2>(&node->value)) {
-      push(c2->second);
-      push(c2->first);
-    }
-  }
-}
-
-}  // namespace
-
 std::set<std::string> math_free_variables(const MathExpr& expr) {
   std::set<std::string> names;
-  walk(expr, [&names](const MathExpr& node) {
+  walk_math_expr(expr, [&names](const MathExpr& node) {
     if (const auto* v = std::get_if<MathExpr::Variable>(&node.value)) names.insert(v->name);
   });
   return names;
 }
 
 void math_qualified_refs(const MathExpr& expr, std::set<std::pair<std::string, std::string>>& refs) {
-  walk(expr, [&refs](const MathExpr& node) {
+  walk_math_expr(expr, [&refs](const MathExpr& node) {
     if (const auto* q = std::get_if<MathExpr::Qualified>(&node.value)) refs.emplace(q->object, q->field);
   });
 }

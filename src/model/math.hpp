@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace vorn {
 
@@ -82,6 +83,33 @@ struct MathError {
 std::variant<MathExpr, MathError> parse_math(std::string_view text);
 
 std::string format_math_error(const MathError& error);
+
+// Visits every node, a node before its operands and a left operand before the right one, so leaves
+// come in the order they are written. Iterative: a long operator chain makes a deep tree.
+template <class Visit>
+void walk_math_expr(const MathExpr& root, Visit&& visit) {
+  std::vector<const MathExpr*> stack{&root};
+  while (!stack.empty()) {
+    const MathExpr* node = stack.back();
+    stack.pop_back();
+    visit(*node);
+    // Pushed right to left so the left operand is visited first.
+    auto push = [&stack](const std::unique_ptr<MathExpr>& child) {
+      if (child) stack.push_back(child.get());
+    };
+    if (const auto* b = std::get_if<MathExpr::Binary>(&node->value)) {
+      push(b->right);
+      push(b->left);
+    } else if (const auto* n = std::get_if<MathExpr::Neg>(&node->value)) {
+      push(n->operand);
+    } else if (const auto* c1 = std::get_if<MathExpr::Call1>(&node->value)) {
+      push(c1->arg);
+    } else if (const auto* c2 = std::get_if<MathExpr::Call2>(&node->value)) {
+      push(c2->second);
+      push(c2->first);
+    }
+  }
+}
 
 // Names of all Variable nodes, each once. Function names and qualified references are not variables.
 std::set<std::string> math_free_variables(const MathExpr& expr);

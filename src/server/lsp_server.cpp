@@ -80,6 +80,12 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
     Incoming message = frame.kind == Frame::Kind::Body
                            ? decode_message(frame.body)
                            : Incoming{Incoming::Kind::Undecodable, {}, {}, {}, false};
+    // A body that is not JSON at all was most likely cut by a wrong length; what follows it is
+    // not trusted to start a frame.
+    if (frame.kind == Frame::Kind::Body && message.kind == Incoming::Kind::Undecodable &&
+        !nlohmann::json::accept(frame.body)) {
+      reader.resync();
+    }
     if (message.kind == Incoming::Kind::Notification && message.method == "$/cancelRequest" &&
         message.params && message.params->is_object()) {
       const auto id = message.params->find("id");

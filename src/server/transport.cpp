@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "text/ascii.hpp"
+#include "text/utf8_repair.hpp"
 
 namespace vorn {
 
@@ -17,6 +18,24 @@ namespace {
 // size (a pipe's usual capacity) keeps the zero-filled room per read proportional to what a read
 // can bring.
 constexpr std::size_t read_size = 64 * 1024;
+
+// Where a frame starts again after a bad one; header names are compared ASCII case-insensitively.
+constexpr std::string_view length_header = "content-length:";
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The first "Content-Length:" at or after `from`.
+std::size_t find_length_header(std::string_view text, std::size_t from) {
+  while (from < text.size() && text.size() - from >= length_header.size()) {
+    const std::size_t at = text.find_first_of("cC", from);
+    if (at == std::string_view::npos || text.size() - at < length_header.size()) break;
+    std::size_t i = 1;
+    while (i < length_header.size() && ascii_lower(text[at + i]) == length_header[i]) ++i;
+    if (i == length_header.size()) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -79,59 +98,106 @@ bool FrameReader::fill() {
   }
 }
 
-bool FrameReader::read_line(std::string_view& line) {
+FrameReader::LineRead FrameReader::read_line(std::string_view& line) {
   for (;;) {
     const auto newline = buffer_.find('\n', scan_);
     if (newline != std::string::npos) {
+      if (newline - pos_ > max_header_line) return LineRead::TooLong;
       std::size_t end = newline;
       if (end > pos_ && buffer_[end - 1] == '\r') --end;
       line = std::string_view(buffer_).substr(pos_, end - pos_);
       pos_ = newline + 1;
       scan_ = pos_;
-      return true;
+      return LineRead::Line;
     }
     scan_ = buffer_.size();
+    if (buffer_.size() - pos_ > max_header_line) return LineRead::TooLong;
+    if (!fill()) return LineRead::End;
+  }
+}
+
+bool FrameReader::skip_to_header() {
+  for (;;) {
+    const std::size_t at = find_length_header(buffer_, pos_);
+    if (at != std::string::npos) {
+      pos_ = scan_ = at;
+      return true;
+    }
+    // Only a header cut by the end of what has arrived is kept, so skipping costs no memory.
+    const std::size_t keep = length_header.size() - 1;
+    if (buffer_.size() - pos_ > keep) pos_ = buffer_.size() - keep;
+    scan_ = pos_;
     if (!fill()) return false;
   }
 }
 
+Frame FrameReader::give_up(std::size_t resume_at) {
+  pos_ = scan_ = resume_at;
+  resync_ = true;
+  return Frame{Frame::Kind::Undecodable, {}};
+}
+
+void FrameReader::resync() { resync_ = true; }
+
 Frame FrameReader::next() {
+  if (resync_) {
+    if (!skip_to_header()) return Frame{Frame::Kind::End, {}};
+    resync_ = false;
+  }
   std::uint64_t length = 0;
   bool has_length = false;
-  bool usable = true;
+  bool utf8 = true;
   for (;;) {
     std::string_view line;
-    if (!read_line(line)) return Frame{Frame::Kind::End, {}};
+    const LineRead read = read_line(line);
+    if (read == LineRead::End) return Frame{Frame::Kind::End, {}};
+    // A bad line is given up from its second byte on, so a header further along it (a message
+    // glued to garbage without a line break) is found again.
+    if (read == LineRead::TooLong) return give_up(pos_ + 1);
+    const auto line_start = static_cast<std::size_t>(line.data() - buffer_.data());
     if (line.empty()) break;
+    // A line that holds a header further along is garbage with a frame glued to it.
     const auto colon = line.find(':');
-    if (colon == std::string_view::npos) {
-      usable = false;
-      continue;
+    if (colon == std::string_view::npos ||
+        find_length_header(line, line.find_first_not_of(" \t") + 1) != std::string_view::npos) {
+      return give_up(line_start + 1);
     }
     const std::string_view name = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
     if (ascii_iequals(name, "Content-Length")) {
       const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
       has_length = ec == std::errc{} && ptr == value.data() + value.size() && !value.empty();
+      if (!has_length) return give_up(line_start + 1);
     } else if (ascii_iequals(name, "Content-Type")) {
-      usable = usable && utf8_content_type(value);
+      utf8 = utf8 && utf8_content_type(value);
     }
   }
-  // Without a length the body cannot be skipped; the next header line is looked for right away.
-  if (!has_length) return Frame{Frame::Kind::Undecodable, {}};
+  if (!has_length) return give_up(pos_);
+
+  if (!utf8) {
+    // Skipped as it arrives, never held.
+    std::uint64_t left = length;
+    while (buffer_.size() - pos_ < left) {
+      left -= buffer_.size() - pos_;
+      pos_ = buffer_.size();
+      if (!fill()) return Frame{Frame::Kind::End, {}};
+    }
+    pos_ += static_cast<std::size_t>(left);
+    scan_ = pos_;
+    resync_ = true;
+    return Frame{Frame::Kind::Undecodable, {}};
+  }
 
   while (buffer_.size() - pos_ < length) {
     if (!fill()) return Frame{Frame::Kind::End, {}};
   }
   const auto size = static_cast<std::size_t>(length);
-  Frame frame{usable ? Frame::Kind::Body : Frame::Kind::Undecodable, {}};
-  if (usable) {
-    if (pos_ == 0 && buffer_.size() == size) {
-      frame.body = std::move(buffer_);
-      buffer_.clear();
-    } else {
-      frame.body.assign(buffer_, pos_, size);
-    }
+  Frame frame{Frame::Kind::Body, {}};
+  if (pos_ == 0 && buffer_.size() == size) {
+    frame.body = std::move(buffer_);
+    buffer_.clear();
+  } else {
+    frame.body.assign(buffer_, pos_, size);
   }
   pos_ += size;
   scan_ = pos_;
@@ -139,6 +205,7 @@ Frame FrameReader::next() {
     buffer_.clear();
     pos_ = scan_ = 0;
   }
+  replace_invalid_utf8(frame.body);
   return frame;
 }
 

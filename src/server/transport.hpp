@@ -11,8 +11,8 @@ namespace vorn {
 
 struct Frame {
   enum class Kind : std::uint8_t {
-    Body,         // a complete Body
-    Undecodable,  // a header block without a usable length, or with a charset other than UTF-8
+    Body,         // a complete body, valid UTF-8 (each invalid sequence replaced by U+FFFD)
+    Undecodable,  // a header block that cannot be used, or a charset other than UTF-8
     End,          // end of input (or the reader was stopped)
   };
   Kind kind = Kind::End;
@@ -21,21 +21,38 @@ struct Frame {
 
 // Reads frames from `fd`. When `stop_fd` (may be -1) becomes readable, reading ends as at the end
 // of input, so a reader blocked on `fd` can be released from another thread.
+//
+// One bad frame costs one `undecodable` and nothing more: after a header block that cannot be
+// used, the reader skips to the next "Content-Length:" wherever it stands (not only at the start
+// of a line), so a following message glued to the bad one is still found. A body whose length
+// could be read is skipped whole. Header lines longer than `max_header_line` are skipped while
+// they are read, never buffered.
 class FrameReader {
  public:
+  static constexpr std::size_t max_header_line = 64 * 1024;
+
   FrameReader(int fd, int stop_fd);
   Frame next();
 
+  // The last body was not a message at all (for example cut short by a wrong length): the next
+  // frame is looked for at the next "Content-Length:", not right after that body.
+  void resync();
+
  private:
+  enum class LineRead : std::uint8_t { Line, TooLong, End };
+
   bool fill();
-  bool read_line(std::string_view& line);
   void compact();
+  LineRead read_line(std::string_view& line);
+  bool skip_to_header();
+  Frame give_up(std::size_t resume_at);
 
   int fd_;
   int stop_fd_;
   std::string buffer_;
   std::size_t pos_ = 0;   // first unread byte of buffer_
   std::size_t scan_ = 0;  // where the search for the next line break resumes
+  bool resync_ = false;   // the next frame starts at the next "Content-Length:"
 };
 
 // The header and body of one outgoing message.

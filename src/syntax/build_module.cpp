@@ -8,6 +8,8 @@
 #include "syntax/append.hpp"
 #include "syntax/build_instance.hpp"
 #include "syntax/build_nets_ports.hpp"
+#include "syntax/build_notes_figures.hpp"
+#include "syntax/build_plots_calcs.hpp"
 #include "syntax/text.hpp"
 
 namespace vorn {
@@ -57,12 +59,21 @@ void build_block(ParseNode block, const LineIndex& lines, ModuleDef& module,
     case Rule::bundles_block:
       build_connections(block, lines, module.bundle_connections, diagnostics);
       break;
-    // Notes, figures, plots and calcs have no builder yet; their blocks are passed over.
     case Rule::notes_block:
-    case Rule::figures_block:
-    case Rule::plots_block:
-    case Rule::calcs_block:
+      append(module.notes, build_notes(block, lines));
       break;
+    case Rule::figures_block:
+      append(module.figures, build_figures(block, lines));
+      break;
+    case Rule::plots_block:
+      append(module.plots, build_plots(block, lines));
+      break;
+    case Rule::calcs_block: {
+      CalcEntries entries = build_calcs(block, lines);
+      append(module.calc_vars, std::move(entries.vars));
+      append(module.calc_formulas, std::move(entries.formulas));
+      break;
+    }
     default:
       break;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,36 @@ inline ParseTree hand_tree(std::string_view text, std::initializer_list<HandNode
   tree.base = base;
   for (const HandNode& node : top) flatten(node, tree.tree.nodes);
   return tree;
+}
+
+// A node given by its leaf texts alone: `lay` writes the leaves one after another, a space
+// between, and computes every offset, so shapes no real text produces need no counting.
+struct Laid {
+  Rule rule;
+  std::string_view text;  // a leaf's text; ignored for a node with children
+  std::vector<Laid> children = {};
+};
+
+inline HandNode lay(const Laid& node, std::string& text) {
+  HandNode out{node.rule, text.size(), 0, {}};
+  if (node.children.empty()) {
+    text += node.text;
+  } else {
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+      if (i > 0) text += ' ';
+      out.children.push_back(lay(node.children[i], text));
+    }
+  }
+  out.end = text.size();
+  return out;
+}
+
+// A tree with the one top-level node `root` over `text`, which `lay` fills; `text` must outlive
+// the tree.
+inline ParseTree laid_tree(const Laid& root, std::string& text) {
+  text.clear();
+  HandNode node = lay(root, text);
+  return hand_tree(text, {node});
 }
 
 }  // namespace vorn::test

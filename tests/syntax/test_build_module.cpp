@@ -54,9 +54,15 @@ TEST(BuildModule, EveryBlockKindTwiceKeepsBlockOrder) {
       "  style {\n    #R1 { color: red; }\n  }\n"
       "  flow {\n    F1 -> F2\n  }\n"
       "  notes {\n    n1: note \"x\"\n  }\n"
-      "  calcs {\n    v1: var 1\n  }\n"
+      "  calcs {\n    v1: var 1\n    f1: formula \"v1\"\n  }\n"
+      "  figures {\n    g1: circle place: (0, 0) radius: 1\n  }\n"
+      "  plots {\n    p1: plot {}\n  }\n"
       "  stereotype: flow_chart\n"
       // The second round, in another order.
+      "  plots {\n    p2: plot {}\n  }\n"
+      "  figures {\n    g2: circle place: (0, 0) radius: 1\n  }\n"
+      "  calcs {\n    f2: formula \"v2\"\n    v2: var 2\n  }\n"
+      "  notes {\n    n2: note \"y\"\n  }\n"
       "  flow {\n    F3 -> F4\n  }\n"
       "  style {\n    #R2 { color: blue; }\n  }\n"
       "  bundles {\n    b3 == b4\n  }\n"
@@ -85,9 +91,11 @@ TEST(BuildModule, EveryBlockKindTwiceKeepsBlockOrder) {
             (S{"R1", "R2"}));
   EXPECT_EQ(names(module.flow_edges, [](const FlowEdge& e) { return e.refs.at(0).name; }), (S{"F1", "F3"}));
   EXPECT_EQ(module.stereotype, 0);  // the last declaration wins
-  // Blocks without a builder yet are passed over.
-  EXPECT_TRUE(module.notes.empty());
-  EXPECT_TRUE(module.calc_vars.empty());
+  EXPECT_EQ(names(module.notes, [](const NoteDef& n) { return n.id; }), (S{"n1", "n2"}));
+  EXPECT_EQ(names(module.figures, [](const FigureDef& f) { return f.id; }), (S{"g1", "g2"}));
+  EXPECT_EQ(names(module.plots, [](const PlotDef& p) { return p.id; }), (S{"p1", "p2"}));
+  EXPECT_EQ(names(module.calc_vars, [](const CalcVarDef& v) { return v.id; }), (S{"v1", "v2"}));
+  EXPECT_EQ(names(module.calc_formulas, [](const CalcFormulaDef& f) { return f.id; }), (S{"f1", "f2"}));
 }
 
 TEST(BuildModule, Stereotype) {

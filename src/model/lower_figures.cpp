@@ -1,0 +1,449 @@
+#include "model/lower_figures.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "model/geometry.hpp"
+#include "model/lower_notes.hpp"
+#include "model/math.hpp"
+#include "model/placement.hpp"
+#include "syntax/span.hpp"
+#include "text/quote.hpp"
+
+namespace vorn {
+namespace {
+
+using Pair = std::pair<double, double>;
+
+FigurePoint lower_point(const FigureCoord& coord) {
+  if (const auto* pin = std::get_if<FigureCoord::PinAnchor>(&coord.value)) {
+    return FigurePoint{FigurePoint::PinAnchor{pin->instance, pin->pin, pin->dx, pin->dy}};
+  }
+  const auto& point = std::get<FigureCoord::Absolute>(coord.value);
+  return FigurePoint{FigurePoint::Absolute{point.x, point.y}};
+}
+
+FigureKind lower_kind(const FigureShape& shape) {
+  return std::visit(
+      [](const auto& s) -> FigureKind {
+        using S = std::decay_t<decltype(s)>;
+        using K = FigureKind;
+        if constexpr (std::is_same_v<S, FigureShape::Line>) {
+          return K{K::Line{lower_point(s.from), lower_point(s.to)}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Rect>) {
+          return K{K::Rect{lower_point(s.place), s.size}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Circle>) {
+          return K{K::Circle{lower_point(s.center), s.radius}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Ellipse>) {
+          return K{K::Ellipse{lower_point(s.place), s.radii}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Arc>) {
+          return K{K::Arc{lower_point(s.center), s.radius, s.from_deg, s.sweep_deg}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Arrow>) {
+          return K{K::Arrow{lower_point(s.from), lower_point(s.to)}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Text>) {
+          return K{K::Text{lower_point(s.place), s.text}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Triangle>) {
+          return K{K::Triangle{lower_point(s.place), s.size}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Polygon>) {
+          return K{K::Polygon{lower_point(s.place), s.points}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Polyline>) {
+          return K{K::Polyline{lower_point(s.from), s.points}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Parametric>) {
+          return K{K::Parametric{s.x_expr, s.y_expr, s.t_start, s.t_end, s.t_step,
+                                 s.connect == "none" ? ParametricConnect::None : ParametricConnect::Line}};
+        } else if constexpr (std::is_same_v<S, FigureShape::Pattern>) {
+          IrPatternOp op;
+          if (const auto* rotate = std::get_if<PatternOp::Rotate>(&s.op.value)) {
+            op.value = IrPatternOp::Rotate{lower_point(rotate->center), rotate->count, rotate->step_deg};
+          } else {
+            const auto& grid = std::get<PatternOp::Grid>(s.op.value);
+            op.value = IrPatternOp::Grid{grid.count_x, grid.count_y, grid.dx, grid.dy};
+          }
+          return K{K::Pattern{s.source, std::move(op)}};
+        } else {
+          static_assert(std::is_same_v<S, FigureShape::Mirror>);
+          IrMirrorAxis axis;
+          if (std::holds_alternative<MirrorAxis::Y>(s.axis.value)) {
+            axis.value = IrMirrorAxis::Y{};
+          } else if (const auto* line = std::get_if<MirrorAxis::Line>(&s.axis.value)) {
+            axis.value = IrMirrorAxis::Line{line->from, line->to};
+          } else {
+            axis.value = IrMirrorAxis::X{};
+          }
+          return K{K::Mirror{s.source, std::move(axis)}};
+        }
+      },
+      shape.value);
+}
+
+std::optional<FigureStyle> lower_figure_style(const std::vector<InlineStyleDecl>& decls) {
+  if (decls.empty()) return std::nullopt;
+  FigureStyle style;
+  for (const InlineStyleDecl& decl : decls) {
+    const std::string_view name = decl.name;
+    std::optional<double>* length = name == "stroke_width"    ? &style.stroke_width
+                                    : name == "font_size"     ? &style.font_size
+                                    : name == "border_radius" ? &style.border_radius
+                                                              : nullptr;
+    if (length != nullptr) {
+      if (std::optional<double> value = read_style_length(decl.value)) *length = value;
+      continue;
+    }
+    std::optional<std::string>* text = name == "stroke_color"  ? &style.stroke_color
+                                       : name == "fill"        ? &style.fill
+                                       : name == "stroke_dash" ? &style.stroke_dash
+                                       : name == "stroke_cap"  ? &style.stroke_cap
+                                       : name == "stroke_join" ? &style.stroke_join
+                                       : name == "font_weight" ? &style.font_weight
+                                       : name == "font_style"  ? &style.font_style
+                                                               : nullptr;
+    if (text != nullptr) *text = std::string(strip_quotes(decl.value));
+  }
+  return style;
+}
+
+// The points of a shape that may name an instance, in the order they are checked.
+std::vector<const FigureCoord*> anchored_points(const FigureShape& shape) {
+  return std::visit(
+      [](const auto& s) -> std::vector<const FigureCoord*> {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, FigureShape::Line> || std::is_same_v<S, FigureShape::Arrow>) {
+          return {&s.from, &s.to};
+        } else if constexpr (std::is_same_v<S, FigureShape::Rect> || std::is_same_v<S, FigureShape::Ellipse> ||
+                             std::is_same_v<S, FigureShape::Triangle> || std::is_same_v<S, FigureShape::Text> ||
+                             std::is_same_v<S, FigureShape::Polygon>) {
+          return {&s.place};
+        } else if constexpr (std::is_same_v<S, FigureShape::Circle> || std::is_same_v<S, FigureShape::Arc>) {
+          return {&s.center};
+        } else if constexpr (std::is_same_v<S, FigureShape::Polyline>) {
+          return {&s.from};
+        } else {
+          return {};
+        }
+      },
+      shape.value);
+}
+
+// floor((t_end - t_start) / t_step) + 1 in unsigned 64 bits, saturating; a NaN quotient counts 0.
+std::uint64_t sample_count(double t_start, double t_end, double t_step) {
+  const double quotient = std::floor((t_end - t_start) / t_step);
+  constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t whole = 0;
+  if (quotient >= 18446744073709551616.0) {
+    whole = max;
+  } else if (quotient > 0) {
+    whole = static_cast<std::uint64_t>(quotient);
+  }
+  return whole == max ? max : whole + 1;
+}
+
+// The first failing check of one entry, as its finding; nothing when the entry is accepted.
+// `ids` already holds the entry's own id.
+std::optional<SourceDiagnostic> check_figure(const FigureDef& entry, const AnchorNames& anchors,
+                                             const std::unordered_set<std::string>& ids) {
+  auto error = [&entry](std::string message, std::string_view code) {
+    return diagnostic_error_owned(std::move(message), entry.span, code);
+  };
+  const std::string figure = "figure `" + entry.id + "`";
+  for (const FigureCoord* point : anchored_points(entry.shape)) {
+    const auto* pin = std::get_if<FigureCoord::PinAnchor>(&point->value);
+    if (pin != nullptr && !anchors.contains(pin->instance)) {
+      return error(figure + " references unknown instance `" + pin->instance + "`", "E_FIG_003");
+    }
+  }
+  if (const auto* arc = std::get_if<FigureShape::Arc>(&entry.shape.value)) {
+    if (arc->sweep_deg <= -360 || arc->sweep_deg > 360) {
+      return error(figure + " arc sweep_deg `" + std::to_string(arc->sweep_deg) + "` is outside (-360..360]",
+                   "E_FIG_004");
+    }
+  } else if (const auto* polygon = std::get_if<FigureShape::Polygon>(&entry.shape.value)) {
+    if (polygon->points.size() < 2) return error(figure + " needs at least 2 point(s)", "E_FIG_005");
+  } else if (const auto* polyline = std::get_if<FigureShape::Polyline>(&entry.shape.value)) {
+    if (polyline->points.empty()) return error(figure + " needs at least 1 point(s)", "E_FIG_005");
+  } else if (const auto* curve = std::get_if<FigureShape::Parametric>(&entry.shape.value)) {
+    if (std::holds_alternative<MathError>(parse_math(curve->x_expr))) {
+      return error(figure + " has unparseable x_expr expression", "E_FIG_006");
+    }
+    if (std::holds_alternative<MathError>(parse_math(curve->y_expr))) {
+      return error(figure + " has unparseable y_expr expression", "E_FIG_006");
+    }
+    if (curve->t_step > 0 && curve->t_end >= curve->t_start) {
+      const std::uint64_t samples = sample_count(curve->t_start, curve->t_end, curve->t_step);
+      if (samples > kMaxParametricSamples) {
+        return error(figure + " parametric curve would sample " + std::to_string(samples) +
+                         " points (limit 100 000); increase t_step or narrow [t_start, t_end]",
+                     "E_FIG_007");
+      }
+    }
+  }
+  const std::string* source = nullptr;
+  if (const auto* pattern = std::get_if<FigureShape::Pattern>(&entry.shape.value)) source = &pattern->source;
+  if (const auto* mirror = std::get_if<FigureShape::Mirror>(&entry.shape.value)) source = &mirror->source;
+  if (source != nullptr) {
+    if (*source == entry.id) return error(figure + " pattern/mirror source references itself", "E_FIG_009");
+    if (!ids.contains(*source)) {
+      return error(figure + " references unknown source figure `" + *source + "`", "E_FIG_008");
+    }
+  }
+  return std::nullopt;
+}
+
+IrFigure lower_figure(const FigureDef& entry) {
+  IrFigure figure;
+  figure.id = entry.id;
+  figure.kind = lower_kind(entry.shape);
+  figure.z = entry.z.value_or(0);
+  figure.visible = entry.visible.value_or(true);
+  figure.lock = parse_lock_level(entry.lock);
+  figure.rot = entry.rot;
+  figure.interactive = entry.interactive.value_or(true);
+  figure.place = entry.place;
+  figure.style = lower_figure_style(entry.style);
+  figure.span = entry.span;
+  return figure;
+}
+
+std::int64_t modulo_360(std::int64_t value) {
+  const std::int64_t rest = value % 360;
+  return rest < 0 ? rest + 360 : rest;
+}
+
+// round(2·φ − from_deg) for a line at φ degrees, half away from zero, NaN as 0, saturated to i32.
+std::int64_t reflected_angle(double phi, std::int32_t from_deg) {
+  const double turned = std::round(2.0 * phi - static_cast<double>(from_deg));
+  if (std::isnan(turned)) return 0;
+  if (turned <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  if (turned >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int64_t>(turned);
+}
+
+std::string rewritten(double constant, double first, const std::string& x, double second, const std::string& y) {
+  return expression_number(constant) + "+" + expression_number(first) + "*(" + x + ")+" +
+         expression_number(second) + "*(" + y + ")";
+}
+
+FigureKind mirror_parametric(const FigureKind::Parametric& curve, const IrMirrorAxis& axis) {
+  FigureKind::Parametric out = curve;
+  if (std::holds_alternative<IrMirrorAxis::X>(axis.value)) {
+    out.x_expr = "-(" + curve.x_expr + ")";
+  } else if (std::holds_alternative<IrMirrorAxis::Y>(axis.value)) {
+    out.y_expr = "-(" + curve.y_expr + ")";
+  } else {
+    const auto& line = std::get<IrMirrorAxis::Line>(axis.value);
+    const double dx = line.p2.first - line.p1.first;
+    const double dy = line.p2.second - line.p1.second;
+    const double length = dx * dx + dy * dy;
+    if (length < 2.220446049250313e-16) return FigureKind{out};
+    const double a = 2.0 * dx * dx / length - 1.0;
+    const double b = 2.0 * dx * dy / length;
+    const double d = 2.0 * dy * dy / length - 1.0;
+    const double tx = (1.0 - a) * line.p1.first - b * line.p1.second;
+    const double ty = (1.0 - d) * line.p1.second - b * line.p1.first;
+    out.x_expr = rewritten(tx, a, curve.x_expr, b, curve.y_expr);
+    out.y_expr = rewritten(ty, b, curve.x_expr, d, curve.y_expr);
+  }
+  return FigureKind{std::move(out)};
+}
+
+// A place (x, y) mirrored like a point of the figure.
+Pair mirror_pair(Pair point, const IrMirrorAxis& axis) {
+  if (std::holds_alternative<IrMirrorAxis::X>(axis.value)) return {-point.first, point.second};
+  if (std::holds_alternative<IrMirrorAxis::Y>(axis.value)) return {point.first, -point.second};
+  const auto& line = std::get<IrMirrorAxis::Line>(axis.value);
+  return reflect_point(point, line.p1, line.p2);
+}
+
+FigurePoint mirror_point(const FigurePoint& point, const IrMirrorAxis& axis) {
+  if (std::holds_alternative<IrMirrorAxis::X>(axis.value)) return negate_figure_x(point);
+  if (std::holds_alternative<IrMirrorAxis::Y>(axis.value)) return negate_figure_y(point);
+  const auto& line = std::get<IrMirrorAxis::Line>(axis.value);
+  return mirror_figure_point(point, line.p1, line.p2);
+}
+
+// Appends a copy made by `pattern` (at index `pattern_at` of `figures`) of the figure at
+// `source_at`. The list must have room: references into it stay valid only without reallocation.
+void add_copy(std::vector<IrFigure>& figures, std::size_t pattern_at, std::size_t source_at, std::string id,
+              FigureKind kind, std::optional<Pair> place) {
+  IrFigure& copy = figures.emplace_back();
+  const IrFigure& pattern = figures[pattern_at];
+  const IrFigure& source = figures[source_at];
+  copy.id = std::move(id);
+  copy.kind = std::move(kind);
+  copy.z = pattern.z;
+  copy.visible = pattern.visible;
+  copy.lock = pattern.lock;
+  copy.rot = pattern.rot;
+  copy.interactive = pattern.interactive;
+  copy.place = place;
+  copy.style = pattern.style ? pattern.style : source.style;
+  copy.span = pattern.span;
+}
+
+// How many copies a pattern or mirror makes, counted in 64 bits.
+std::uint64_t copies_of(const IrFigure& figure) {
+  if (std::holds_alternative<FigureKind::Mirror>(figure.kind.value)) return 1;
+  const auto& op = std::get<FigureKind::Pattern>(figure.kind.value).op;
+  if (const auto* grid = std::get_if<IrPatternOp::Grid>(&op.value)) {
+    const std::uint64_t cells = std::uint64_t{grid->count_x} * grid->count_y;
+    return cells == 0 ? 0 : cells - 1;
+  }
+  return std::get<IrPatternOp::Rotate>(op.value).count;
+}
+
+}  // namespace
+
+std::string expression_number(double value) {
+  if (std::isnan(value)) return "NaN";
+  // The fixed format without a precision is the shortest text that reads back exactly; the widest
+  // (the smallest subnormal) needs well under 400 characters.
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis) {
+  if (const auto* arc = std::get_if<FigureKind::Arc>(&kind.value)) {
+    FigureKind::Arc out = *arc;
+    out.center = mirror_point(arc->center, axis);
+    // Lowered arcs keep their sweep within (-360, 360]; the bound only guards other callers.
+    out.sweep_deg = static_cast<std::int32_t>(
+        std::min<std::int64_t>(-std::int64_t{arc->sweep_deg}, std::numeric_limits<std::int32_t>::max()));
+    const std::int64_t from = arc->from_deg;
+    if (std::holds_alternative<IrMirrorAxis::X>(axis.value)) {
+      out.from_deg = static_cast<std::int32_t>(modulo_360(180 - from));
+    } else if (std::holds_alternative<IrMirrorAxis::Y>(axis.value)) {
+      out.from_deg = static_cast<std::int32_t>(modulo_360(-from));
+    } else {
+      const auto& line = std::get<IrMirrorAxis::Line>(axis.value);
+      const double phi = std::atan2(line.p2.second - line.p1.second, line.p2.first - line.p1.first) *
+                         57.29577951308232;
+      out.from_deg = static_cast<std::int32_t>(modulo_360(reflected_angle(phi, arc->from_deg)));
+    }
+    return FigureKind{std::move(out)};
+  }
+  if (const auto* polygon = std::get_if<FigureKind::Polygon>(&kind.value)) {
+    FigureKind::Polygon out{mirror_point(polygon->place, axis), {}};
+    out.points.reserve(polygon->points.size());
+    for (Pair point : polygon->points) out.points.push_back(mirror_pair(point, axis));
+    return FigureKind{std::move(out)};
+  }
+  if (const auto* polyline = std::get_if<FigureKind::Polyline>(&kind.value)) {
+    FigureKind::Polyline out{mirror_point(polyline->from, axis), {}};
+    out.points.reserve(polyline->points.size());
+    for (Pair point : polyline->points) out.points.push_back(mirror_pair(point, axis));
+    return FigureKind{std::move(out)};
+  }
+  if (const auto* curve = std::get_if<FigureKind::Parametric>(&kind.value)) return mirror_parametric(*curve, axis);
+  return map_figure_points(kind, [&axis](const FigurePoint& point) { return mirror_point(point, axis); });
+}
+
+void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics) {
+  const std::size_t built = figures.size();
+  // The first figure of each id; generated figures never join, so they are never sources.
+  std::unordered_map<std::string_view, std::size_t> first_of;
+  first_of.reserve(built);
+  for (std::size_t i = 0; i < built; ++i) first_of.emplace(figures[i].id, i);
+
+  // First the patterns that may expand and their sources, so the list grows once: copies are
+  // made in place, and the texts the map views are never moved.
+  struct Expansion {
+    std::size_t pattern_at;
+    std::size_t source_at;
+    std::uint64_t copies;
+  };
+  std::vector<Expansion> expansions;
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < built; ++i) {
+    const IrFigure& figure = figures[i];
+    const std::string* source = nullptr;
+    if (const auto* pattern = std::get_if<FigureKind::Pattern>(&figure.kind.value)) source = &pattern->source;
+    if (const auto* mirror = std::get_if<FigureKind::Mirror>(&figure.kind.value)) source = &mirror->source;
+    if (source == nullptr) continue;
+    auto found = first_of.find(*source);
+    if (found == first_of.end()) continue;  // the source was dropped
+    const std::uint64_t copies = copies_of(figure);
+    if (copies > kMaxGeneratedFigures - total) {
+      diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id + "` pattern would generate " +
+                                                       std::to_string(copies) + " figures (limit 100 000)",
+                                                   figure.span, "E_FIG_010"));
+      continue;
+    }
+    total += copies;
+    expansions.push_back({i, found->second, copies});
+  }
+  figures.reserve(built + total);
+
+  for (const Expansion& e : expansions) {
+    // Copies of the values used while the list grows (within its reserved room).
+    const std::string id = figures[e.pattern_at].id;
+    const std::optional<Pair> place = figures[e.pattern_at].place;
+    const FigureKind& source_kind = figures[e.source_at].kind;
+    const FigureKind& kind = figures[e.pattern_at].kind;
+    if (const auto* mirror = std::get_if<FigureKind::Mirror>(&kind.value)) {
+      std::optional<Pair> mirrored = place;
+      if (const std::optional<Pair>& source_place = figures[e.source_at].place) {
+        mirrored = mirror_pair(*source_place, mirror->axis);
+        if (place) mirrored = Pair{mirrored->first + place->first, mirrored->second + place->second};
+      }
+      add_copy(figures, e.pattern_at, e.source_at, id + "#1", mirror_figure_kind(source_kind, mirror->axis),
+               mirrored);
+      continue;
+    }
+    const IrPatternOp& op = std::get<FigureKind::Pattern>(kind.value).op;
+    if (const auto* grid = std::get_if<IrPatternOp::Grid>(&op.value)) {
+      std::uint64_t k = 0;
+      for (std::uint32_t j = 0; j < grid->count_y; ++j) {
+        for (std::uint32_t i = 0; i < grid->count_x; ++i) {
+          if (i == 0 && j == 0) continue;
+          const Pair offset{static_cast<double>(i) * grid->dx, static_cast<double>(j) * grid->dy};
+          FigureKind moved = map_figure_points(
+              source_kind, [&offset](const FigurePoint& point) { return translate_figure_point(offset, point); });
+          add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(++k), std::move(moved), place);
+        }
+      }
+    } else {
+      const auto& rotate = std::get<IrPatternOp::Rotate>(op.value);
+      Pair centre{0.0, 0.0};
+      if (const auto* absolute = std::get_if<FigurePoint::Absolute>(&rotate.center.value)) {
+        centre = {absolute->x, absolute->y};
+      }
+      for (std::uint64_t k = 1; k <= rotate.count; ++k) {
+        const double angle = static_cast<double>(k) * rotate.step_deg;
+        FigureKind turned = map_figure_points(source_kind, [&centre, angle](const FigurePoint& point) {
+          return rotate_figure_point(centre, angle, point);
+        });
+        add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(k), std::move(turned), place);
+      }
+    }
+  }
+}
+
+std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,
+                                    std::vector<SourceDiagnostic>& diagnostics) {
+  std::vector<IrFigure> figures;
+  std::unordered_set<std::string> ids;
+  for (const FigureDef& entry : module.figures) {
+    if (!ids.insert(entry.id).second) {
+      diagnostics.push_back(
+          diagnostic_error_owned("duplicate figure id `" + entry.id + "` in `figures {}`", entry.span, "E_FIG_002"));
+      continue;
+    }
+    if (std::optional<SourceDiagnostic> finding = check_figure(entry, anchors, ids)) {
+      diagnostics.push_back(std::move(*finding));
+      continue;
+    }
+    figures.push_back(lower_figure(entry));
+  }
+  expand_figures(figures, diagnostics);
+  return figures;
+}
+
+}  // namespace vorn

@@ -1,0 +1,40 @@
+// The figures step of module lowering: checks and lowers every figure entry, then expands patterns
+// and mirrors into generated copies of their source figures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/anchor_names.hpp"
+#include "model/figure.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// At most this many generated figures per module: a pattern that would pass it makes none.
+inline constexpr std::uint64_t kMaxGeneratedFigures = 100000;
+
+// Parametric curves with more samples than this are refused.
+inline constexpr std::uint64_t kMaxParametricSamples = 100000;
+
+// The accepted figures of `module` in source order, then their generated copies; findings are
+// appended to `diagnostics` as found. `anchors` are the names a pin-anchored point may refer to.
+std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,
+                                    std::vector<SourceDiagnostic>& diagnostics);
+
+// Appends to `figures` the copies its patterns and mirrors generate, in order; the copies are never
+// sources themselves. A pattern or mirror whose copies would take the total past
+// kMaxGeneratedFigures makes none and gets "E_FIG_010".
+void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics);
+
+// `kind` mirrored across `axis`: points, arc angles, polygon and polyline lists, and the
+// expressions of a parametric curve.
+FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis);
+
+// The shortest decimal text that reads back as `value`, without exponent and without a point for
+// integral values ("-0" for negative zero), as written into rewritten expressions.
+std::string expression_number(double value);
+
+}  // namespace vorn

@@ -1,0 +1,29 @@
+// The notes step of module lowering: block notes, then the inline notes of instances and of
+// connection statements, sharing one set of ids.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "model/anchor_names.hpp"
+#include "model/ir_note.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/diagnostic.hpp"
+
+namespace vorn {
+
+// True when `text` holds no line feed; otherwise appends "E_NOTE_002" for note `id` at `span`.
+bool check_inline_note(std::string_view id, std::string_view text, const Span& span,
+                       std::vector<SourceDiagnostic>& diagnostics);
+
+// The notes of `module` in order (block notes, instance notes, connection notes); the findings are
+// appended to `diagnostics` as found. `anchors` are the names a placement may refer to.
+std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
+                                std::vector<SourceDiagnostic>& diagnostics);
+
+// A length setting of a note or figure style: every trailing "mm" removed, then trimmed, then read
+// as a number; nothing when it does not read.
+std::optional<double> read_style_length(std::string_view value);
+
+}  // namespace vorn

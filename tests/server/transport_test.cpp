@@ -1,0 +1,51 @@
+// The frame reader in process: an overlong header line costs no memory.
+#include "server/transport.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace vorn {
+namespace {
+
+long peak_rss_kib() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A header line far beyond the bound is skipped as it arrives: memory stays flat, and the frame
+// glued to its end is still read.
+TEST(FrameReader, OverlongHeaderLineIsNotBuffered) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  constexpr std::size_t line_size = std::size_t{64} << 20;
+  std::thread writer([out = fds[1]] {
+    const std::string chunk(64 * 1024, 'x');
+    bool ok = write_all(out, "X-Padding: ");
+    for (std::size_t sent = 0; ok && sent < line_size; sent += chunk.size()) ok = write_all(out, chunk);
+    ok = ok && write_all(out, "Content-Length: 2\r\n\r\n{}");
+    ::close(out);
+  });
+  const long before = peak_rss_kib();
+  FrameReader reader(fds[0], -1);
+  const Frame skipped = reader.next();
+  const Frame glued = reader.next();
+  const Frame end = reader.next();
+  const long grown_kib = peak_rss_kib() - before;
+  writer.join();
+  ::close(fds[0]);
+  EXPECT_EQ(skipped.kind, Frame::Kind::Undecodable);
+  EXPECT_EQ(glued.kind, Frame::Kind::Body);
+  EXPECT_EQ(glued.body, "{}");
+  EXPECT_EQ(end.kind, Frame::Kind::End);
+  EXPECT_LT(grown_kib, 16 * 1024);
+}
+
+}  // namespace
+}  // namespace vorn
