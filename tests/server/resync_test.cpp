@@ -78,18 +78,19 @@ TEST(Resync, ChangeWithAnInvalidByteIsApplied) {
   ServerProcess server;
   server.initialize();
   const std::string uri = "file:///tmp/vorn-test/invalid.vorn";
-  server.notify("textDocument/didOpen", did_open(uri, "module M {\n}\n"));
+  const std::string header = "# vorn-version: 0.6.0\n";
+  server.notify("textDocument/didOpen", did_open(uri, header));
   EXPECT_EQ(server.read_message(), publish(uri));
 
   // A comment holding a lone byte 0xFF above a syntax error; the error moves with the new text.
   const std::string broken = "module M {\n  instances {\n    r1: \n  }\n}\n";
   const json change{{"textDocument", {{"uri", uri}, {"version", 2}}},
-                    {"contentChanges", json::array({{{"text", "// @\n" + broken}}})}};
+                    {"contentChanges", json::array({{{"text", header + "// @\n" + broken}}})}};
   std::string bytes = json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"}, {"params", change}}.dump();
   bytes.replace(bytes.find('@'), 1, "\xff");
   server.send_raw(framed(bytes));
 
-  const std::string stored = "// \xEF\xBF\xBD\n" + broken;
+  const std::string stored = header + "// \xEF\xBF\xBD\n" + broken;
   const ParseResult parsed = parse_source(stored);
   ASSERT_EQ(parsed.diagnostics.size(), 1U);
   auto published = server.read_message();
@@ -98,7 +99,7 @@ TEST(Resync, ChangeWithAnInvalidByteIsApplied) {
   ASSERT_EQ(diagnostics.size(), 1U) << published->dump();
   EXPECT_EQ(diagnostics[0]["code"], "E001");
   EXPECT_EQ(diagnostics[0]["range"], json(span_to_range(parsed.diagnostics[0].span, stored)));
-  EXPECT_EQ(diagnostics[0]["range"]["start"], json({{"line", 3}, {"character", 8}}));
+  EXPECT_EQ(diagnostics[0]["range"]["start"], json({{"line", 4}, {"character", 8}}));
 
   // The stored text is the repaired one: saving analyses it again to the same result.
   server.notify("textDocument/didSave", json{{"textDocument", {{"uri", uri}}}});

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Time from sending "textDocument/didChange" to receiving its "textDocument/publishDiagnostics",
+through the server binary over pipes, for a project of 1,000 and 10,000 lines: a project file
+beside the document, `use` statements of several built-in libraries, parts of its own, and modules
+whose instances and connections the rule check walks.
+
+Usage: bench/didchange.py [--binary build/release/vorn-lsp] [--runs 40] [--lines 1000 10000]
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+from didopen import ROOT, Server
+
+PROJECT = 'project {\n  name: "bench"\n  version: "0.1.0"\n}\n'
+
+HEADER = """\
+# vorn-version: 0.6.0
+use passive::{Resistor, Capacitor}
+use semiconductor::{LED, Diode}
+use connector::{Connector2}
+use power::{PWR, GND}
+
+/// A two-pin fuse of the project's own.
+part Link {
+  params {
+    rating: Ampere = 1
+  }
+  pins {
+    a: passive @1
+    b: passive @2
+  }
+  symbol: fuse
+}
+
+"""
+
+
+def stage(index):
+    """Instances of one filter stage and the connections that chain them to the next stage."""
+    instances = [f"    r{index}: Resistor(value: {index % 90 + 1}k)",
+                 f"    c{index}: Capacitor(value: {index % 9 + 1}00n)",
+                 f"    d{index}: LED",
+                 f"    f{index}: Link(rating: {index % 3 + 1})"]
+    connections = [f"    r{index}.p2 -> c{index}.p1",
+                   f"    c{index}.p2 -> gnd.pin",
+                   f"    r{index}.p2 -> d{index}.a",
+                   f"    d{index}.k -> f{index}.a",
+                   f"    f{index}.b -> gnd.pin",
+                   f"    r{index}.p1 -> {'j1.pin_1' if index == 0 else f'r{index - 1}.p2'}"]
+    return instances, connections
+
+
+def module(name, first, count):
+    instances, connections = ["    j1: Connector2", "    vcc: PWR", "    gnd: GND"], \
+        ["    j1.pin_2 -> gnd.pin", "    vcc.pin -> j1.pin_1"]
+    for index in range(first, first + count):
+        more_instances, more_connections = stage(index)
+        instances += more_instances
+        connections += more_connections
+    return [f"/// Filter bank {name}.", f"module {name} {{", "  instances {"] + instances + \
+        ["  }", "  connections {"] + connections + ["  }", "}", ""]
+
+
+def document(line_count):
+    """About `line_count` lines: the first module (the one the rule check walks) holds half of
+    them, further modules of 10 stages the rest."""
+    lines = HEADER.splitlines()
+    stages = max(1, (line_count // 2) // 10)
+    lines += module("Top", 0, stages)
+    index = 0
+    while len(lines) < line_count:
+        lines += module(f"Bank{index}", 0, 10)
+        index += 1
+    return "\n".join(lines) + "\n"
+
+
+def measure(binary, line_count, runs, directory):
+    project_dir = os.path.join(directory, f"project{line_count}")
+    os.makedirs(project_dir)
+    with open(os.path.join(project_dir, "bench.vproj"), "w") as out:
+        out.write(PROJECT)
+    uri = f"file://{project_dir}/main.vorn"
+    text = document(line_count)
+    server = Server(binary)
+    server.send({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
+    server.read()
+    server.send({"jsonrpc": "2.0", "method": "initialized", "params": {}})
+    server.send({"jsonrpc": "2.0", "method": "textDocument/didOpen",
+                 "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
+                                             "text": text}}})
+    times = []
+    codes = {}
+    for run in range(runs + 3):  # the first runs warm up and are not counted
+        # A keystroke: the text changes in a comment at its end, so the findings stay the same.
+        changed = text + f"// edit {run}\n"
+        message = {"jsonrpc": "2.0", "method": "textDocument/didChange",
+                   "params": {"textDocument": {"uri": uri, "version": run + 2},
+                              "contentChanges": [{"text": changed}]}}
+        start = time.perf_counter()
+        server.send(message)
+        while True:
+            reply = server.read()
+            if reply.get("method") == "textDocument/publishDiagnostics" and \
+                    reply["params"]["uri"] == uri:
+                break
+        elapsed = time.perf_counter() - start
+        if run >= 3:
+            times.append(elapsed)
+        codes = {}
+        for diagnostic in reply["params"]["diagnostics"]:
+            codes[diagnostic.get("code")] = codes.get(diagnostic.get("code"), 0) + 1
+    server.close()
+    return len(text.splitlines()), len(text.encode()), codes, times
+
+
+def percentile(sorted_values, fraction):
+    return sorted_values[min(len(sorted_values) - 1, int(fraction * len(sorted_values)))]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "vorn-lsp"))
+    parser.add_argument("--runs", type=int, default=40)
+    parser.add_argument("--lines", type=int, nargs="+", default=[1000, 10000])
+    args = parser.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.exit(f"no server binary at {args.binary} (build the release preset or pass --binary)")
+    print(f"didChange -> publishDiagnostics through {args.binary} ({args.runs} runs each)")
+    medians = []
+    with tempfile.TemporaryDirectory(prefix="vorn-bench-") as directory:
+        for line_count in args.lines:
+            lines, size, codes, times = measure(args.binary, line_count, args.runs, directory)
+            ms = sorted(t * 1000 for t in times)
+            medians.append(statistics.median(ms))
+            print(f"{lines:6d} lines {size / 1024:7.1f} KiB  p50 {medians[-1]:8.2f} ms  "
+                  f"p90 {percentile(ms, 0.9):8.2f} ms  min {ms[0]:8.2f} ms  findings {codes}")
+    if len(medians) > 1:
+        print(f"p50 ratio last/first: {medians[-1] / medians[0]:.2f} "
+              f"for {args.lines[-1] / args.lines[0]:.0f}x the lines")
+
+
+if __name__ == "__main__":
+    main()
