@@ -18,8 +18,8 @@ namespace vorn {
 std::variant<PortDirection, SourceDiagnostic> parse_port_direction(std::string_view text,
                                                                    Span span);
 
-// The side and slot of a side specification naming "left", "right", "top" or "bottom" (exact);
-// nothing without a specification or for any other side word.
+// The side and slot of a side written as "left", "right", "top" or "bottom" (exact);
+// nothing without one or for any other side word.
 std::optional<IrPortSide> parse_port_side(const std::optional<PortSide>& side);
 
 // A module's ports. A type naming a bundle of the file makes a Bidirectional bundle port;

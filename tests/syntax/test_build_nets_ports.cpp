@@ -51,7 +51,7 @@ TEST(BuildNetsPorts, PortsOfSeveralBlocksAccumulate) {
 // A one-digit slot's node takes in the blanks and comment after it; they are not read as digits.
 TEST(BuildNetsPorts, SlotDigitsWithoutTrailingBlanksAndComment) {
   struct Case {
-    const char* spec;
+    const char* side_text;
     PortSide side;
   };
   const Case cases[] = {
@@ -65,10 +65,10 @@ TEST(BuildNetsPorts, SlotDigitsWithoutTrailingBlanksAndComment) {
   };
   for (const Case& c : cases) {
     const std::string text =
-        std::string("module M {\n  ports {\n    d: input in ") + c.spec + "\n  }\n}\n";
+        std::string("module M {\n  ports {\n    d: input in ") + c.side_text + "\n  }\n}\n";
     ModuleDef module = module_of(text);
-    ASSERT_EQ(module.ports.size(), 1u) << c.spec;
-    EXPECT_EQ(module.ports[0].side, c.side) << c.spec;
+    ASSERT_EQ(module.ports.size(), 1u) << c.side_text;
+    EXPECT_EQ(module.ports[0].side, c.side) << c.side_text;
   }
 }
 
