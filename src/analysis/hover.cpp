@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "analysis/position.hpp"
+#include "model/lower_part.hpp"
 
 namespace vorn {
 
@@ -32,7 +33,7 @@ std::string part_text(const IrPart& part) {
       out += "- `";
       out += pin.name;
       out += "`: ";
-      out += pin_type_label(pin.pin_type);
+      out += pin_type_name(pin.pin_type);
       if (pin.pad) out += " @" + std::to_string(*pin.pad);
       out += '\n';
     }
@@ -60,20 +61,6 @@ std::string module_text(const IrModule& module) {
 }
 
 }  // namespace
-
-std::string_view pin_type_label(PinType type) {
-  switch (type) {
-    case PinType::Input: return "Input";
-    case PinType::Output: return "Output";
-    case PinType::Passive: return "Passive";
-    case PinType::Power: return "Power";
-    case PinType::Ground: return "Ground";
-    case PinType::Bidirectional: return "Bidirectional";
-    case PinType::OpenCollector: return "OpenCollector";
-    case PinType::NoConnect: return "NoConnect";
-  }
-  return "Passive";
-}
 
 std::optional<std::string> hover_text(std::string_view text, std::uint32_t line,
                                       std::uint32_t character, const std::vector<IrPart>& parts,

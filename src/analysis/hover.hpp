@@ -12,8 +12,6 @@
 
 namespace vorn {
 
-// The text of a pin type in a part's pin list ("OpenCollector").
-std::string_view pin_type_label(PinType type);
 
 // The markdown for the word at (`line`, `character`) of `text`: a pin type keyword, a part, a
 // module or an instance of one of the document's modules; nothing when the word names none.

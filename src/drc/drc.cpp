@@ -12,26 +12,13 @@
 #include <utility>
 
 #include "drc/net_map.hpp"
+#include "model/lower_part.hpp"
 
 namespace vorn {
 
 namespace {
 
 constexpr std::size_t pin_type_count = 8;
-
-std::string_view pin_type_text(PinType type) {
-  switch (type) {
-    case PinType::Input: return "Input";
-    case PinType::Output: return "Output";
-    case PinType::Passive: return "Passive";
-    case PinType::Power: return "Power";
-    case PinType::Ground: return "Ground";
-    case PinType::Bidirectional: return "Bidirectional";
-    case PinType::OpenCollector: return "OpenCollector";
-    case PinType::NoConnect: return "NoConnect";
-  }
-  return "";
-}
 
 bool is_supply(std::optional<PinType> type) {
   return type == PinType::Power || type == PinType::Ground;
@@ -261,7 +248,7 @@ void check_unconnected(const std::vector<PartInstance>& instances, const PinNode
       if (nc_covers(instance->nc, pin.name)) continue;
       if (!connected) {
         out.push_back(finding("Unconnected pin: " + instance->name + "." + pin.name + " (" +
-                                  std::string(pin_type_text(pin.pin_type)) + ")",
+                                  std::string(pin_type_name(pin.pin_type)) + ")",
                               "DRC-E001", span, severity_warning));
         continue;
       }

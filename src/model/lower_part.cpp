@@ -99,4 +99,18 @@ IrPart lower_part(const PartDef& part, std::vector<SourceDiagnostic>& diagnostic
   return ir;
 }
 
+std::string_view pin_type_name(PinType type) {
+  switch (type) {
+    case PinType::Input: return "Input";
+    case PinType::Output: return "Output";
+    case PinType::Passive: return "Passive";
+    case PinType::Power: return "Power";
+    case PinType::Ground: return "Ground";
+    case PinType::Bidirectional: return "Bidirectional";
+    case PinType::OpenCollector: return "OpenCollector";
+    case PinType::NoConnect: return "NoConnect";
+  }
+  return "";
+}
+
 }  // namespace vorn

@@ -16,6 +16,9 @@ namespace vorn {
 // The electrical type named by `keyword` (exact), or "E100" at `span`.
 std::variant<PinType, SourceDiagnostic> parse_pin_type(std::string_view keyword, Span span);
 
+// The variant name of a pin type, as findings and hovers show it ("OpenCollector").
+std::string_view pin_type_name(PinType type);
+
 // The side named by `side` ("left", "right", "top", "bottom", exact); None for anything else.
 PinSide parse_pin_side(const std::optional<std::string>& side);
 
