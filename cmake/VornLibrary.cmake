@@ -54,7 +54,8 @@ function(vorn_test name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # The names as GoogleTest spells them (NO_PRETTY_VALUES): no printed parameter appended.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endfunction()
 
 # vorn_forbid_link(TARGET FORBIDDEN): stops the configuration when TARGET links FORBIDDEN, directly

@@ -44,6 +44,7 @@ TEST_P(SpanToRange, Converts) {
   EXPECT_EQ(span_to_range(c.span, c.text), c.expected);
 }
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Table, SpanToRange, ::testing::ValuesIn(range_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -120,6 +120,7 @@ TEST_P(Lifecycle, AnswersExactly) {
   EXPECT_EQ(server.stderr_text(), "");
 }
 
+void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Table, Lifecycle, ::testing::ValuesIn(lifecycle_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 

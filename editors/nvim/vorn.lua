@@ -1,0 +1,100 @@
+-- vorn-lsp for Neovim 0.7 and later: gives *.vorn, *.vlib and *.vstyle files the file types "vorn",
+-- "vlib" and "vstyle" and attaches every such buffer to a vorn-lsp client, one per directory.
+--
+-- Load it from the command line or from init.lua:
+--   nvim --cmd 'luafile /path/to/vorn-lsp/editors/nvim/vorn.lua'
+--   dofile("/path/to/vorn-lsp/editors/nvim/vorn.lua")
+--
+-- The server is build/release/vorn-lsp of the checkout this file lies in (scripts/run builds it).
+-- To start another one, set vim.g.vorn_lsp_cmd before loading this file, to a path or to a list of
+-- the path and its arguments.
+
+local file_types = { vorn = "vorn", vlib = "vlib", vstyle = "vstyle" }
+
+local function default_cmd()
+  local source = debug.getinfo(1, "S").source
+  if source:sub(1, 1) ~= "@" then
+    return { "vorn-lsp" }
+  end
+  -- editors/nvim/vorn.lua -> the checkout's root
+  local checkout = vim.fn.fnamemodify(source:sub(2), ":p:h:h:h")
+  return { checkout .. "/build/release/vorn-lsp" }
+end
+
+local function server_cmd()
+  local configured = vim.g.vorn_lsp_cmd
+  if type(configured) == "string" then
+    return { configured }
+  elseif type(configured) == "table" then
+    return configured
+  end
+  return default_cmd()
+end
+
+-- On 0.7 the clients are kept here by root directory; later versions reuse them by themselves.
+local clients_by_root = {}
+
+local function attach(buf)
+  local name = vim.api.nvim_buf_get_name(buf)
+  if name == "" then
+    return
+  end
+  local root = vim.fn.fnamemodify(name, ":p:h")
+  local config = { name = "vorn-lsp", cmd = server_cmd(), root_dir = root }
+  if vim.lsp.start then
+    vim.lsp.start(config, { bufnr = buf })
+    return
+  end
+  local id = clients_by_root[root]
+  if not id or not vim.lsp.get_client_by_id(id) then
+    id = vim.lsp.start_client(config)
+    if not id then
+      return
+    end
+    clients_by_root[root] = id
+  end
+  vim.lsp.buf_attach_client(buf, id)
+end
+
+local group = vim.api.nvim_create_augroup("vorn_lsp", { clear = true })
+
+-- Later versions know the extensions from vim.filetype.add. Neovim 0.7 calls an unknown file with
+-- a "#" on its first line "conf", so the extensions are also set here, ahead of that guess.
+if vim.fn.has("nvim-0.8") == 1 then
+  vim.filetype.add({ extension = file_types })
+end
+
+local function detect(buf)
+  local extension = vim.fn.fnamemodify(vim.api.nvim_buf_get_name(buf), ":e")
+  local file_type = file_types[extension]
+  if file_type and vim.bo[buf].filetype ~= file_type then
+    vim.bo[buf].filetype = file_type
+  end
+end
+
+vim.api.nvim_create_autocmd({ "BufNewFile", "BufRead" }, {
+  group = group,
+  pattern = { "*.vorn", "*.vlib", "*.vstyle" },
+  callback = function(event)
+    detect(event.buf)
+  end,
+})
+
+vim.api.nvim_create_autocmd("FileType", {
+  group = group,
+  pattern = { "vorn", "vlib", "vstyle" },
+  callback = function(event)
+    attach(event.buf)
+  end,
+})
+
+-- Buffers opened before this file was loaded.
+for _, buf in ipairs(vim.api.nvim_list_bufs()) do
+  if vim.api.nvim_buf_is_loaded(buf) then
+    local before = vim.bo[buf].filetype
+    detect(buf)
+    if vim.bo[buf].filetype == before and file_types[before] == before then
+      attach(buf) -- already of a vorn file type, so no FileType event follows
+    end
+  end
+end
