@@ -59,7 +59,7 @@ end
 local group = vim.api.nvim_create_augroup("vorn_lsp", { clear = true })
 
 -- Later versions know the extensions from vim.filetype.add. Neovim 0.7 calls an unknown file with
--- a "#" on its first line "conf", so the extensions are also set here, ahead of that guess.
+-- a "#" on its first line "conf", so the extensions are also set here, over that guess.
 if vim.fn.has("nvim-0.8") == 1 then
   vim.filetype.add({ extension = file_types })
 end
