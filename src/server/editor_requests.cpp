@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/completion.hpp"
+#include "analysis/definition.hpp"
 #include "analysis/hover.hpp"
 #include "analysis/references.hpp"
 #include "analysis/symbols.hpp"
@@ -74,6 +75,23 @@ nlohmann::json hover(const Backend& backend, const nlohmann::json& params) {
   return {{"contents", {{"kind", "markdown"}, {"value", std::move(*text)}}}};
 }
 
+nlohmann::json goto_definition(const Backend& backend, const nlohmann::json& params) {
+  const DocumentPosition at = document_position(params);
+  const DocumentStore::Snapshot state = backend.documents.find(at.uri);
+  if (state == nullptr) return nullptr;
+  DefinitionOutcome outcome = find_definition(*state, at.uri, at.line, at.character);
+  if (auto* target = std::get_if<DefinitionLocation>(&outcome)) {
+    return {{"uri", std::move(target->uri)}, {"range", span_to_range(target->span, target->text)}};
+  }
+  if (auto* status = std::get_if<DrillDownStatus>(&outcome)) {
+    const Position cursor{at.line, at.character};
+    const Range range = status->span ? span_to_range(*status->span, state->text) : Range{cursor, cursor};
+    backend.client.send_notification(drill_down_status_notification(
+        {at.uri, range, status->level, std::move(status->message)}));
+  }
+  return nullptr;
+}
+
 nlohmann::json references(const Backend& backend, const nlohmann::json& params) {
   const DocumentPosition at = document_position(params);
   const DocumentStore::Snapshot state = backend.documents.find(at.uri);
@@ -103,6 +121,8 @@ void register_editor_requests(LspServer& server, Backend& backend) {
                     [&backend](nlohmann::json params) { return completion(backend, params); });
   server.on_request("textDocument/hover",
                     [&backend](nlohmann::json params) { return hover(backend, params); });
+  server.on_request("textDocument/definition",
+                    [&backend](nlohmann::json params) { return goto_definition(backend, params); });
   server.on_request("textDocument/references",
                     [&backend](nlohmann::json params) { return references(backend, params); });
   server.on_request("textDocument/documentSymbol", [&backend](nlohmann::json params) {

@@ -19,7 +19,8 @@ class OutputChannel {
  public:
   explicit OutputChannel(int output_fd) : output_fd_(output_fd) {}
 
-  void send(const nlohmann::json& message) {
+  template <class Json>
+  void send(const Json& message) {
     if (closed_) return;
     if (!write_all(output_fd_, frame_message(encode_message(message)))) closed_ = true;
   }
@@ -135,13 +136,25 @@ std::string encode_message(const nlohmann::json& message) {
   return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string encode_message(const nlohmann::ordered_json& message) {
+  return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 Client::Client(std::shared_ptr<OutputChannel> connection) : connection_(std::move(connection)) {}
 
-void Client::send_notification(std::string_view method, nlohmann::json params) const {
+bool Client::may_notify() const {
   const ServerState state = connection_->state;
-  if (state != ServerState::Initialized && state != ServerState::ShutDown) return;
+  return state == ServerState::Initialized || state == ServerState::ShutDown;
+}
+
+void Client::send_notification(std::string_view method, nlohmann::json params) const {
+  if (!may_notify()) return;
   connection_->send(
       nlohmann::json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void Client::send_notification(const nlohmann::ordered_json& message) const {
+  if (may_notify()) connection_->send(message);
 }
 
 LspServer::LspServer(int input_fd, int output_fd)

@@ -42,6 +42,7 @@ Incoming decode_message(std::string_view body);
 
 // Serialises an outgoing message; text that is not valid UTF-8 is replaced, never thrown on.
 std::string encode_message(const nlohmann::json& message);
+std::string encode_message(const nlohmann::ordered_json& message);
 
 class OutputChannel;
 
@@ -50,8 +51,11 @@ class OutputChannel;
 class Client {
  public:
   void send_notification(std::string_view method, nlohmann::json params) const;
+  // A whole notification message whose members keep the order they were written in.
+  void send_notification(const nlohmann::ordered_json& message) const;
 
  private:
+  bool may_notify() const;
   friend class LspServer;
   explicit Client(std::shared_ptr<OutputChannel> connection);
   std::shared_ptr<OutputChannel> connection_;

@@ -24,6 +24,19 @@ void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic) {
   if (diagnostic.code) out["code"] = *diagnostic.code;
 }
 
+nlohmann::ordered_json drill_down_status_notification(const DrillDownStatusParams& params) {
+  const auto position = [](const Position& at) {
+    return nlohmann::ordered_json{{"line", at.line}, {"character", at.character}};
+  };
+  return {{"jsonrpc", "2.0"},
+          {"method", "vorn/drillDownStatus"},
+          {"params",
+           {{"uri", params.uri},
+            {"range", {{"start", position(params.range.start)}, {"end", position(params.range.end)}}},
+            {"level", params.level == DrillDownLevel::Info ? "info" : "warning"},
+            {"message", params.message}}}};
+}
+
 namespace {
 
 std::uint32_t saturating_add(std::uint32_t base, std::uint64_t extra) {

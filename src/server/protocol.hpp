@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/definition.hpp"
 #include "syntax/diagnostic.hpp"
 #include "syntax/span.hpp"
 
@@ -44,9 +45,21 @@ struct LspDiagnostic {
   bool operator==(const LspDiagnostic&) const = default;
 };
 
+// The parameters of the "vorn/drillDownStatus" notification, which tells the editor why a name
+// has no definition to open.
+struct DrillDownStatusParams {
+  std::string uri;
+  Range range;
+  DrillDownLevel level = DrillDownLevel::Info;
+  std::string message;
+};
+
 void to_json(nlohmann::json& out, const Position& position);
 void to_json(nlohmann::json& out, const Range& range);
 void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic);
+
+// The whole notification message; its parameters keep the order uri, range, level, message.
+nlohmann::ordered_json drill_down_status_notification(const DrillDownStatusParams& params);
 
 // The start comes from the span's line and column; only the width comes from its offsets, counted
 // in characters and kept on the start line. Never fails, whatever text the span belongs to.

@@ -90,15 +90,17 @@ std::optional<std::string> file_uri_to_path(std::string_view uri) {
 
 std::optional<std::string> path_to_file_uri(std::string_view path) {
   if (!path.starts_with('/')) return std::nullopt;
-  static constexpr std::string_view kept = "-._~/!$&'()*+,;=:@";
+  // What a path segment may not hold as it is; "/" only separates segments here, since a file
+  // name cannot contain it.
+  static constexpr std::string_view escaped = " \"#<>?`{}%";
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string uri = "file://";
   uri.reserve(uri.size() + path.size());
   for (const char c : path) {
-    if (is_alpha(c) || is_digit(c) || kept.find(c) != std::string_view::npos) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F && escaped.find(c) == std::string_view::npos) {
       uri.push_back(c);
     } else {
-      const auto byte = static_cast<unsigned char>(c);
       uri.push_back('%');
       uri.push_back(hex[byte >> 4]);
       uri.push_back(hex[byte & 0xF]);

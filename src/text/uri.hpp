@@ -19,7 +19,8 @@ std::string_view path_extension(std::string_view path);
 // percent-decoded to bytes.
 std::optional<std::string> file_uri_to_path(std::string_view uri);
 
-// Only absolute paths become URIs.
+// Only absolute paths become URIs. Within each segment, controls, DEL, bytes above ASCII, space
+// and '"', "#", "<", ">", "?", "`", "{", "}", "%" are percent-encoded; every other byte is kept.
 std::optional<std::string> path_to_file_uri(std::string_view path);
 
 }  // namespace vorn

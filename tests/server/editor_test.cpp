@@ -91,16 +91,7 @@ module Spare {
 }
 )";
 
-// The position of the first occurrence of `snippet` in the document, moved `offset` characters
-// into it (the document is ASCII, so characters are bytes).
-json at(std::string_view snippet, std::size_t offset = 0) {
-  const std::size_t found = document.find(snippet);
-  EXPECT_NE(found, std::string_view::npos) << snippet;
-  const std::size_t point = found + offset;
-  const std::size_t line_start = document.rfind('\n', point - 1) + 1;  // npos + 1 is 0
-  const auto line = std::count(document.begin(), document.begin() + point, '\n');
-  return json{{"line", line}, {"character", point - line_start}};
-}
+json at(std::string_view snippet, std::size_t offset = 0) { return position_in(document, snippet, offset); }
 
 json after(std::string_view snippet) { return at(snippet, snippet.size()); }
 

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -144,6 +147,12 @@ bool ServerProcess::fill(Clock::time_point deadline) {
 }
 
 std::optional<json> ServerProcess::read_message(std::chrono::milliseconds timeout) {
+  std::optional<std::string> body = read_body(timeout);
+  if (!body) return std::nullopt;
+  return json::parse(*body);
+}
+
+std::optional<std::string> ServerProcess::read_body(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   std::size_t header_end;
   while ((header_end = buffer_.find("\r\n\r\n")) == std::string::npos) {
@@ -158,9 +167,9 @@ std::optional<json> ServerProcess::read_message(std::chrono::milliseconds timeou
   while (buffer_.size() < header_end + 4 + length) {
     if (!fill(deadline)) throw std::runtime_error("truncated body");
   }
-  json message = json::parse(buffer_.substr(header_end + 4, length));
+  std::string body = buffer_.substr(header_end + 4, length);
   buffer_.erase(0, header_end + 4 + length);
-  return message;
+  return body;
 }
 
 std::vector<json> ServerProcess::read_all(std::chrono::milliseconds timeout) {
@@ -231,6 +240,15 @@ json publish(std::string_view uri, const json& diagnostics) {
 
 json did_open(std::string_view uri, std::string_view text) {
   return json{{"textDocument", {{"uri", uri}, {"languageId", "vorn"}, {"version", 1}, {"text", text}}}};
+}
+
+json position_in(std::string_view text, std::string_view snippet, std::size_t offset) {
+  const std::size_t found = text.find(snippet);
+  EXPECT_NE(found, std::string_view::npos) << snippet;
+  const std::size_t point = found + offset;
+  const std::size_t line_start = text.rfind('\n', point - 1) + 1;  // npos + 1 is 0
+  const auto line = std::count(text.begin(), text.begin() + point, '\n');
+  return json{{"line", line}, {"character", point - line_start}};
 }
 
 }  // namespace vorn::test

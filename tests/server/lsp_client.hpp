@@ -48,6 +48,8 @@ class ServerProcess {
 
   // The next message, or nothing on a timeout or at the end of the server's output.
   std::optional<json> read_message(std::chrono::milliseconds timeout = 30s);
+  // The same, as the body's bytes, for checks of member order.
+  std::optional<std::string> read_body(std::chrono::milliseconds timeout = 30s);
   // Every message until the server's output ends (the server must be on its way out).
   std::vector<json> read_all(std::chrono::milliseconds timeout = 60s);
 
@@ -59,6 +61,9 @@ class ServerProcess {
 
   // initialize + initialized, checking the answer arrives.
   void initialize();
+
+  // The server's TMPDIR.
+  const std::filesystem::path& tmpdir() const { return tmpdir_.path(); }
 
  private:
   bool fill(std::chrono::steady_clock::time_point deadline);
@@ -77,5 +82,9 @@ json response(const json& id, const json& result);
 json error_response(const json& id, int code, std::string_view message);
 json publish(std::string_view uri, const json& diagnostics = json::array());
 json did_open(std::string_view uri, std::string_view text);
+
+// The protocol position of the first occurrence of `snippet` in the ASCII `text`, moved `offset`
+// characters into it.
+json position_in(std::string_view text, std::string_view snippet, std::size_t offset = 0);
 
 }  // namespace vorn::test

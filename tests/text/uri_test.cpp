@@ -34,6 +34,10 @@ TEST(PathToFileUri, OnlyAbsolutePathsAndRoundTrips) {
   EXPECT_EQ(path_to_file_uri("relative/a.vorn"), std::nullopt);
   EXPECT_EQ(path_to_file_uri(""), std::nullopt);
   EXPECT_EQ(path_to_file_uri("/a b/c#?%.vorn"), "file:///a%20b/c%23%3F%25.vorn");
+  EXPECT_EQ(path_to_file_uri("/\"<>`{}\x01\x7F/\xC3\xA9"),
+            "file:///%22%3C%3E%60%7B%7D%01%7F/%C3%A9");
+  // Everything else a segment may hold is kept as it is.
+  EXPECT_EQ(path_to_file_uri("/a-._~!$&'()*+,;=:@[]^|\\/b"), "file:///a-._~!$&'()*+,;=:@[]^|\\/b");
   for (const std::string path : {"/home/u/lib.vlib", "/a b/\xC3\xA9/x%y.vorn", "/raw\xFF/x"}) {
     const auto uri = path_to_file_uri(path);
     ASSERT_TRUE(uri.has_value()) << path;
