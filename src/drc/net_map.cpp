@@ -16,9 +16,9 @@ std::uint32_t slot_hash(const NetNode& node) {
 std::size_t probe(const NetMap& map, const NetNode& node, std::uint32_t hash) {
   const std::size_t mask = map.node_slots.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = map.node_slots[slot];
-    if (entry == 0) return slot;
-    if (map.node_hashes[entry - 1] == hash && map.nodes[entry - 1] == node) return slot;
+    const NetMap::NodeSlot& entry = map.node_slots[slot];
+    if (entry.entry == 0) return slot;
+    if (entry.hash == hash && map.nodes[entry.entry - 1] == node) return slot;
   }
 }
 
@@ -27,18 +27,20 @@ void reserve_slots(NetMap& map, std::size_t nodes) {
   std::size_t size = map.node_slots.empty() ? 16 : map.node_slots.size();
   while (size * 7 < nodes * 10) size *= 2;
   if (size == map.node_slots.size()) return;
-  map.node_slots.assign(size, 0);
+  std::vector<NetMap::NodeSlot> old(size);
+  old.swap(map.node_slots);
   const std::size_t mask = size - 1;
-  for (std::size_t index = 0; index < map.node_hashes.size(); ++index) {
-    std::size_t slot = map.node_hashes[index] & mask;
-    while (map.node_slots[slot] != 0) slot = (slot + 1) & mask;
-    map.node_slots[slot] = static_cast<std::uint32_t>(index + 1);
+  for (const NetMap::NodeSlot& entry : old) {
+    if (entry.entry == 0) continue;
+    std::size_t slot = entry.hash & mask;
+    while (map.node_slots[slot].entry != 0) slot = (slot + 1) & mask;
+    map.node_slots[slot] = entry;
   }
 }
 
 std::optional<std::size_t> index_of(const NetMap& map, const NetNode& node) {
   if (map.node_slots.empty()) return std::nullopt;
-  const std::uint32_t entry = map.node_slots[probe(map, node, slot_hash(node))];
+  const std::uint32_t entry = map.node_slots[probe(map, node, slot_hash(node))].entry;
   if (entry == 0) return std::nullopt;
   return entry - 1;
 }
@@ -47,14 +49,13 @@ std::optional<std::size_t> index_of(const NetMap& map, const NetNode& node) {
 std::size_t add_node_at(NetMap& map, NetNode node) {
   reserve_slots(map, map.nodes.size() + 1);
   const std::uint32_t hash = slot_hash(node);
-  std::uint32_t& entry = map.node_slots[probe(map, node, hash)];
-  if (entry != 0) return entry - 1;
+  NetMap::NodeSlot& entry = map.node_slots[probe(map, node, hash)];
+  if (entry.entry != 0) return entry.entry - 1;
   const std::size_t index = map.nodes.size();
-  entry = static_cast<std::uint32_t>(index + 1);
+  entry = {static_cast<std::uint32_t>(index + 1), hash};
   map.parent.push_back(index);
   map.rank.push_back(0);
   map.ring_next.push_back(index);
-  map.node_hashes.push_back(hash);
   map.nodes.push_back(std::move(node));
   return index;
 }
@@ -216,7 +217,6 @@ NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts,
   map.rank.reserve(capacity);
   map.nodes.reserve(capacity);
   map.ring_next.reserve(capacity);
-  map.node_hashes.reserve(capacity);
   reserve_slots(map, capacity);
   pin_nodes.clear();
   pin_nodes.reserve(pins);

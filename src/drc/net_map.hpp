@@ -19,11 +19,15 @@ struct NetMap {
   std::vector<std::size_t> parent;  // a root is its own parent
   std::vector<std::uint32_t> rank;
   std::vector<NetNode> nodes;  // a node's index is its position
-  // The hash index over `nodes`, which hold the keys: open addressing with linear probing, each
-  // slot a node's index plus one (0 when free), its size zero or a power of two. Small flat
-  // slots keep lookups in large modules within cache.
-  std::vector<std::uint32_t> node_slots;
-  std::vector<std::uint32_t> node_hashes;  // a digest of each node's hash, by index
+  // The hash index over `nodes`, which hold the keys: open addressing with linear probing, its
+  // size zero or a power of two. Each slot keeps a node's index plus one (0 when free) beside a
+  // digest of the node's hash, so a probe compares nodes only when the digests agree and touches
+  // no other memory until then.
+  struct NodeSlot {
+    std::uint32_t entry = 0;
+    std::uint32_t hash = 0;
+  };
+  std::vector<NodeSlot> node_slots;
   // Each set's members as a ring through `ring_next`, spliced on union, so that the members of a
   // set are found without scanning every node.
   std::vector<std::size_t> ring_next;
