@@ -42,10 +42,10 @@ std::optional<std::string> first_string(ParseNode node) {
 void apply_axis_property(ParseNode property, PlotAxis& axis) {
   switch (property.rule()) {
     case Rule::axis_range_prop: {
-      ParseNode::Range children = property.children();
-      ParseNode::Iterator it = children.begin();
       std::vector<std::string> ends;
-      while (std::optional<std::string> text = next_range_text(it, children.end())) ends.push_back(std::move(*text));
+      for (ParseNode child : property.children()) {
+        if (child.rule() == Rule::axis_range_expr) ends.emplace_back(trim_unicode(child.text()));
+      }
       if (ends.size() == 2) axis.range = std::pair{std::move(ends[0]), std::move(ends[1])};
       break;
     }
@@ -58,12 +58,11 @@ void apply_axis_property(ParseNode property, PlotAxis& axis) {
         if (child.rule() == Rule::string_literal) axis.col = std::string(strip_quotes(child.text()));
       }
       break;
-    case Rule::axis_scale_prop: {
-      ParseNode::Range children = property.children();
-      ParseNode::Iterator it = children.begin();
-      if (std::optional<std::string> scale = next_range_text(it, children.end())) axis.scale = std::move(scale);
+    case Rule::axis_scale_prop:
+      if (std::optional<ParseNode> scale = first_child_of(property, Rule::axis_range_expr)) {
+        axis.scale = std::string(trim_unicode(scale->text()));
+      }
       break;
-    }
     case Rule::axis_grid_prop:
       axis.grid = flag_of(property);
       break;
@@ -125,11 +124,12 @@ std::vector<NumberPair> build_samples(ParseNode node) {
     if (entry.rule() != Rule::sample_entry) continue;
     ParseNode::Range inner = entry.children();
     if (inner.empty()) continue;
-    ParseNode::Range numbers = (*inner.begin()).children();
-    ParseNode::Iterator it = numbers.begin();
     double values[2] = {0.0, 0.0};
     std::size_t count = 0;
-    while (std::optional<double> value = next_number_value(it, numbers.end())) {
+    for (ParseNode number : (*inner.begin()).children()) {
+      if (number.rule() != Rule::number) continue;
+      std::optional<double> value = parse_f64(number.text());
+      if (!value) continue;
       if (count < 2) values[count] = *value;
       ++count;
     }
@@ -350,25 +350,6 @@ CalcEntries build_calcs(ParseNode block, const LineIndex& lines) {
     if (def.rule() == Rule::calc_formula_def) entries.formulas.push_back(build_calc_formula(def, lines));
   }
   return entries;
-}
-
-std::optional<double> next_number_value(ParseNode::Iterator& it, ParseNode::Iterator end) {
-  while (it != end) {
-    ParseNode child = *it;
-    ++it;
-    if (child.rule() != Rule::number) continue;
-    if (std::optional<double> value = parse_f64(child.text())) return value;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> next_range_text(ParseNode::Iterator& it, ParseNode::Iterator end) {
-  while (it != end) {
-    ParseNode child = *it;
-    ++it;
-    if (child.rule() == Rule::axis_range_expr) return std::string(trim_unicode(child.text()));
-  }
-  return std::nullopt;
 }
 
 }  // namespace vorn
