@@ -339,24 +339,10 @@ void apply_note_hint(ParseNode hint, NoteDef& note, const LineIndex& lines) {
   ParseNode::Range children = hint.children();
   if (children.empty()) return;
   ParseNode property = *children.begin();
-  switch (property.rule()) {
-    case Rule::visible_prop:
-      note.visible = first_child_text(property) == "true";
-      break;
-    case Rule::inline_style_block:
-      note.style = build_inline_style(property, lines);
-      break;
-    case Rule::place_prop:
-      note.placement = build_placement(property);
-      break;
-    case Rule::rot_prop:
-      note.rot = parse_rotation(property);
-      break;
-    case Rule::lock_prop:
-      note.lock = std::string(first_child_text(property));
-      break;
-    default:
-      break;
+  if (property.rule() == Rule::rot_prop) {
+    note.rot = parse_rotation(property);
+  } else {
+    apply_annotation_property(property, note, lines);
   }
 }
 

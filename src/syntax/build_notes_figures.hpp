@@ -9,7 +9,10 @@
 
 #include "grammar/grammar.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/build_bundle.hpp"
+#include "syntax/build_instance.hpp"
 #include "syntax/span.hpp"
+#include "syntax/text.hpp"
 
 namespace vorn {
 
@@ -22,6 +25,28 @@ std::vector<FigureDef> build_figures(ParseNode block, const LineIndex& lines);
 // The body of a `note_raw_block` text: brackets removed, "\]" unescaped, lines trimmed, empty
 // lines dropped at both ends.
 std::string raw_note_body(std::string_view text);
+
+// One hint property that notes and calc entries share: visibility, inline style, placement or
+// lock. Any other property is left to the caller.
+template <typename Annotation>
+void apply_annotation_property(ParseNode property, Annotation& annotation, const LineIndex& lines) {
+  switch (property.rule()) {
+    case Rule::visible_prop:
+      annotation.visible = first_child_text(property) == "true";
+      break;
+    case Rule::inline_style_block:
+      annotation.style = build_inline_style(property, lines);
+      break;
+    case Rule::place_prop:
+      annotation.placement = build_placement(property);
+      break;
+    case Rule::lock_prop:
+      annotation.lock = std::string(first_child_text(property));
+      break;
+    default:
+      break;
+  }
+}
 
 // ---- Coordinates and numbers, also read by plots ----
 

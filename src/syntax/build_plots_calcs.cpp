@@ -7,7 +7,6 @@
 
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/build_instance.hpp"
 #include "syntax/build_notes_figures.hpp"
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"
@@ -242,27 +241,12 @@ CalcVarDef build_calc_var(ParseNode node, const LineIndex& lines) {
         ParseNode::Range hint = child.children();
         if (hint.empty()) break;
         ParseNode property = *hint.begin();
-        switch (property.rule()) {
-          case Rule::visible_prop:
-            var.visible = first_child_text(property) == "true";
-            break;
-          case Rule::calc_type_prop:
-            var.value_type = std::string(first_child_text(property));
-            break;
-          case Rule::calc_label_pos_prop:
-            var.label_pos = std::string(first_child_text(property));
-            break;
-          case Rule::inline_style_block:
-            var.style = build_inline_style(property, lines);
-            break;
-          case Rule::place_prop:
-            var.placement = build_placement(property);
-            break;
-          case Rule::lock_prop:
-            var.lock = std::string(first_child_text(property));
-            break;
-          default:
-            break;
+        if (property.rule() == Rule::calc_type_prop) {
+          var.value_type = std::string(first_child_text(property));
+        } else if (property.rule() == Rule::calc_label_pos_prop) {
+          var.label_pos = std::string(first_child_text(property));
+        } else {
+          apply_annotation_property(property, var, lines);
         }
         break;
       }
@@ -290,24 +274,10 @@ CalcFormulaDef build_calc_formula(ParseNode node, const LineIndex& lines) {
         ParseNode::Range hint = child.children();
         if (hint.empty()) break;
         ParseNode property = *hint.begin();
-        switch (property.rule()) {
-          case Rule::visible_prop:
-            formula.visible = first_child_text(property) == "true";
-            break;
-          case Rule::calc_display_prop:
-            formula.display = std::string(strip_quotes(first_child_text(property)));
-            break;
-          case Rule::inline_style_block:
-            formula.style = build_inline_style(property, lines);
-            break;
-          case Rule::place_prop:
-            formula.placement = build_placement(property);
-            break;
-          case Rule::lock_prop:
-            formula.lock = std::string(first_child_text(property));
-            break;
-          default:
-            break;
+        if (property.rule() == Rule::calc_display_prop) {
+          formula.display = std::string(strip_quotes(first_child_text(property)));
+        } else {
+          apply_annotation_property(property, formula, lines);
         }
         break;
       }
