@@ -1,8 +1,6 @@
 #include "syntax/build_plots_calcs.hpp"
 
-#include <charconv>
 #include <cstdint>
-#include <system_error>
 #include <utility>
 
 #include "syntax/build_bundle.hpp"
@@ -16,14 +14,6 @@
 namespace vorn {
 
 namespace {
-
-std::optional<std::uint64_t> read_u64(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
 // "true" of the node's first `visible_value` child.
 bool flag_of(ParseNode node) {
@@ -137,11 +127,11 @@ std::vector<NumberPair> build_samples(ParseNode node) {
   return samples;
 }
 
-// The first `integer` of the decimation block's properties, read as u64.
+// The first `integer` of the decimation block's properties.
 std::optional<std::uint64_t> build_max_points(ParseNode node) {
   for (ParseNode property : node.children()) {
     if (property.rule() != Rule::decimation_property) continue;
-    if (std::optional<ParseNode> count = first_child_of(property, Rule::integer)) return read_u64(count->text());
+    if (std::optional<ParseNode> count = first_child_of(property, Rule::integer)) return parse_u64(count->text());
   }
   return std::nullopt;
 }
