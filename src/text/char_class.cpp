@@ -32,9 +32,6 @@ bool is_unicode_alphanumeric(std::uint32_t code) {
   return in_ranges(alphanumeric_ranges, code);
 }
 
-bool is_unicode_white_space(std::uint32_t code) {
-  if (code < 0x80) return code == ' ' || (code >= '\t' && code <= '\r');
-  return in_ranges(white_space_ranges, code);
-}
+bool is_non_ascii_white_space(std::uint32_t code) { return in_ranges(white_space_ranges, code); }
 
 }  // namespace vorn
