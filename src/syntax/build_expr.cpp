@@ -1,10 +1,6 @@
 #include "syntax/build_expr.hpp"
 
-#include <charconv>
-#include <cstdlib>
-#include <limits>
 #include <string>
-#include <system_error>
 
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"

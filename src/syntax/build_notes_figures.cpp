@@ -44,6 +44,46 @@ std::optional<bool> three_way(std::string_view text) {
   return std::nullopt;
 }
 
+// An Absolute coordinate from the node's `figure_float` children that read as numbers.
+FigureCoord abs_point_of(ParseNode node) {
+  double values[2] = {0.0, 0.0};
+  std::size_t count = 0;
+  for (ParseNode child : node.children()) {
+    if (child.rule() != Rule::figure_float || count == 2) continue;
+    if (std::optional<double> value = read_number(child)) values[count++] = *value;
+  }
+  return {FigureCoord::Absolute{values[0], values[1]}};
+}
+
+// The first two `figure_coord` children, each the default coordinate when missing.
+std::pair<FigureCoord, FigureCoord> build_from_to(ParseNode primitive) {
+  FigureCoord ends[2];
+  std::size_t count = 0;
+  for (ParseNode child : primitive.children()) {
+    if (child.rule() == Rule::figure_coord && count < 2) ends[count++] = build_figure_coord(child);
+  }
+  return {std::move(ends[0]), std::move(ends[1])};
+}
+
+// The last `figure_coord` child and the pair of the last `figure_size` child.
+std::pair<FigureCoord, NumberPair> build_coord_and_size(ParseNode primitive) {
+  std::optional<ParseNode> size = last_child_of(primitive, Rule::figure_size);
+  return {last_coord(primitive), size ? read_number_pair(*size) : NumberPair{0.0, 0.0}};
+}
+
+// The last `figure_coord` child and the points of the last `figure_points` child.
+std::pair<FigureCoord, std::vector<NumberPair>> build_coord_and_points(ParseNode primitive) {
+  std::vector<NumberPair> points;
+  if (std::optional<ParseNode> list = last_child_of(primitive, Rule::figure_points)) {
+    for (ParseNode entry : list->children()) {
+      if (entry.rule() != Rule::figure_point_entry) continue;
+      ParseNode::Range inner = entry.children();
+      if (!inner.empty()) points.push_back(read_number_pair(*inner.begin()));
+    }
+  }
+  return {last_coord(primitive), std::move(points)};
+}
+
 FigureShape::Arc build_arc(ParseNode node) {
   FigureShape::Arc arc{last_coord(node), last_radius(node), 0, 0};
   std::size_t angles = 0;
@@ -77,13 +117,9 @@ FigureShape::Parametric build_parametric(ParseNode node) {
           ++count;
         }
         break;
-      case Rule::string_literal: {
-        // Exactly one byte goes at each end: the grammar's literal always has both quotes.
-        std::string_view text = child.text();
-        std::string_view inner = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view{};
-        (shape.x_expr.empty() ? shape.x_expr : shape.y_expr) = inner;
+      case Rule::string_literal:
+        (shape.x_expr.empty() ? shape.x_expr : shape.y_expr) = unquote_once(child.text());
         break;
-      }
       default:
         break;
     }
@@ -303,24 +339,10 @@ void apply_note_hint(ParseNode hint, NoteDef& note, const LineIndex& lines) {
   ParseNode::Range children = hint.children();
   if (children.empty()) return;
   ParseNode property = *children.begin();
-  switch (property.rule()) {
-    case Rule::visible_prop:
-      note.visible = first_child_text(property) == "true";
-      break;
-    case Rule::inline_style_block:
-      note.style = build_inline_style(property, lines);
-      break;
-    case Rule::place_prop:
-      note.placement = build_placement(property);
-      break;
-    case Rule::rot_prop:
-      note.rot = parse_rotation(property);
-      break;
-    case Rule::lock_prop:
-      note.lock = std::string(first_child_text(property));
-      break;
-    default:
-      break;
+  if (property.rule() == Rule::rot_prop) {
+    note.rot = parse_rotation(property);
+  } else {
+    apply_annotation_property(property, note, lines);
   }
 }
 
@@ -435,65 +457,14 @@ FigureCoord build_figure_coord(ParseNode node) {
   return {};
 }
 
-std::optional<FigureCoord> next_figure_coord(ParseNode::Iterator& it, ParseNode::Iterator end) {
-  while (it != end) {
-    ParseNode child = *it;
-    ++it;
-    if (child.rule() == Rule::figure_coord) return build_figure_coord(child);
-  }
-  return std::nullopt;
-}
-
-FigureCoord abs_point_of(ParseNode node) {
+NumberPair read_number_pair(ParseNode node) {
   double values[2] = {0.0, 0.0};
   std::size_t count = 0;
   for (ParseNode child : node.children()) {
-    if (child.rule() != Rule::figure_float || count == 2) continue;
+    if (count == 2) break;
     if (std::optional<double> value = read_number(child)) values[count++] = *value;
   }
-  return {FigureCoord::Absolute{values[0], values[1]}};
-}
-
-std::optional<double> next_parsed_number(ParseNode::Iterator& it, ParseNode::Iterator end) {
-  while (it != end) {
-    ParseNode child = *it;
-    ++it;
-    if (std::optional<double> value = read_number(child)) return value;
-  }
-  return std::nullopt;
-}
-
-NumberPair read_number_pair(ParseNode node) {
-  ParseNode::Range children = node.children();
-  ParseNode::Iterator it = children.begin();
-  double first = next_parsed_number(it, children.end()).value_or(0.0);
-  double second = next_parsed_number(it, children.end()).value_or(0.0);
-  return {first, second};
-}
-
-std::pair<FigureCoord, FigureCoord> build_from_to(ParseNode primitive) {
-  ParseNode::Range children = primitive.children();
-  ParseNode::Iterator it = children.begin();
-  FigureCoord from = next_figure_coord(it, children.end()).value_or(FigureCoord{});
-  FigureCoord to = next_figure_coord(it, children.end()).value_or(FigureCoord{});
-  return {std::move(from), std::move(to)};
-}
-
-std::pair<FigureCoord, NumberPair> build_coord_and_size(ParseNode primitive) {
-  std::optional<ParseNode> size = last_child_of(primitive, Rule::figure_size);
-  return {last_coord(primitive), size ? read_number_pair(*size) : NumberPair{0.0, 0.0}};
-}
-
-std::pair<FigureCoord, std::vector<NumberPair>> build_coord_and_points(ParseNode primitive) {
-  std::vector<NumberPair> points;
-  if (std::optional<ParseNode> list = last_child_of(primitive, Rule::figure_points)) {
-    for (ParseNode entry : list->children()) {
-      if (entry.rule() != Rule::figure_point_entry) continue;
-      ParseNode::Range inner = entry.children();
-      if (!inner.empty()) points.push_back(read_number_pair(*inner.begin()));
-    }
-  }
-  return {last_coord(primitive), std::move(points)};
+  return {values[0], values[1]};
 }
 
 }  // namespace vorn

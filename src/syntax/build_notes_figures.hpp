@@ -3,15 +3,16 @@
 // design model, and numbers that do not read take their defaults.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "grammar/grammar.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/build_bundle.hpp"
+#include "syntax/build_instance.hpp"
 #include "syntax/span.hpp"
+#include "syntax/text.hpp"
 
 namespace vorn {
 
@@ -25,34 +26,34 @@ std::vector<FigureDef> build_figures(ParseNode block, const LineIndex& lines);
 // lines dropped at both ends.
 std::string raw_note_body(std::string_view text);
 
-// ---- Coordinates and numbers ----
+// One hint property that notes and calc entries share: visibility, inline style, placement or
+// lock. Any other property is left to the caller.
+template <typename Annotation>
+void apply_annotation_property(ParseNode property, Annotation& annotation, const LineIndex& lines) {
+  switch (property.rule()) {
+    case Rule::visible_prop:
+      annotation.visible = first_child_text(property) == "true";
+      break;
+    case Rule::inline_style_block:
+      annotation.style = build_inline_style(property, lines);
+      break;
+    case Rule::place_prop:
+      annotation.placement = build_placement(property);
+      break;
+    case Rule::lock_prop:
+      annotation.lock = std::string(first_child_text(property));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Coordinates and numbers, also read by plots ----
 
 // A `figure_coord` node.
 FigureCoord build_figure_coord(ParseNode node);
 
-// The coordinate of the first `figure_coord` at or after `it`; every child passed, that one
-// included, is used up.
-std::optional<FigureCoord> next_figure_coord(ParseNode::Iterator& it, ParseNode::Iterator end);
-
-// An Absolute coordinate from the node's `figure_float` children that read as numbers.
-FigureCoord abs_point_of(ParseNode node);
-
-// The value of the first child at or after `it` whose text reads as a number; every child passed,
-// that one included, is used up.
-std::optional<double> next_parsed_number(ParseNode::Iterator& it, ParseNode::Iterator end);
-
 // The first two numbers among the node's children, each 0 when missing.
 NumberPair read_number_pair(ParseNode node);
-
-// ---- Pieces of the primitives ----
-
-// The first two `figure_coord` children, each the default coordinate when missing.
-std::pair<FigureCoord, FigureCoord> build_from_to(ParseNode primitive);
-
-// The last `figure_coord` child and the pair of the last `figure_size` child.
-std::pair<FigureCoord, NumberPair> build_coord_and_size(ParseNode primitive);
-
-// The last `figure_coord` child and the points of the last `figure_points` child.
-std::pair<FigureCoord, std::vector<NumberPair>> build_coord_and_points(ParseNode primitive);
 
 }  // namespace vorn

@@ -1,13 +1,10 @@
 #include "syntax/build_plots_calcs.hpp"
 
-#include <charconv>
 #include <cstdint>
-#include <system_error>
 #include <utility>
 
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/build_instance.hpp"
 #include "syntax/build_notes_figures.hpp"
 #include "syntax/text.hpp"
 #include "text/numbers.hpp"
@@ -17,14 +14,6 @@
 namespace vorn {
 
 namespace {
-
-std::optional<std::uint64_t> read_u64(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
 // "true" of the node's first `visible_value` child.
 bool flag_of(ParseNode node) {
@@ -42,10 +31,10 @@ std::optional<std::string> first_string(ParseNode node) {
 void apply_axis_property(ParseNode property, PlotAxis& axis) {
   switch (property.rule()) {
     case Rule::axis_range_prop: {
-      ParseNode::Range children = property.children();
-      ParseNode::Iterator it = children.begin();
       std::vector<std::string> ends;
-      while (std::optional<std::string> text = next_range_text(it, children.end())) ends.push_back(std::move(*text));
+      for (ParseNode child : property.children()) {
+        if (child.rule() == Rule::axis_range_expr) ends.emplace_back(trim_unicode(child.text()));
+      }
       if (ends.size() == 2) axis.range = std::pair{std::move(ends[0]), std::move(ends[1])};
       break;
     }
@@ -58,12 +47,11 @@ void apply_axis_property(ParseNode property, PlotAxis& axis) {
         if (child.rule() == Rule::string_literal) axis.col = std::string(strip_quotes(child.text()));
       }
       break;
-    case Rule::axis_scale_prop: {
-      ParseNode::Range children = property.children();
-      ParseNode::Iterator it = children.begin();
-      if (std::optional<std::string> scale = next_range_text(it, children.end())) axis.scale = std::move(scale);
+    case Rule::axis_scale_prop:
+      if (std::optional<ParseNode> scale = first_child_of(property, Rule::axis_range_expr)) {
+        axis.scale = std::string(trim_unicode(scale->text()));
+      }
       break;
-    }
     case Rule::axis_grid_prop:
       axis.grid = flag_of(property);
       break;
@@ -125,11 +113,12 @@ std::vector<NumberPair> build_samples(ParseNode node) {
     if (entry.rule() != Rule::sample_entry) continue;
     ParseNode::Range inner = entry.children();
     if (inner.empty()) continue;
-    ParseNode::Range numbers = (*inner.begin()).children();
-    ParseNode::Iterator it = numbers.begin();
     double values[2] = {0.0, 0.0};
     std::size_t count = 0;
-    while (std::optional<double> value = next_number_value(it, numbers.end())) {
+    for (ParseNode number : (*inner.begin()).children()) {
+      if (number.rule() != Rule::number) continue;
+      std::optional<double> value = parse_f64(number.text());
+      if (!value) continue;
       if (count < 2) values[count] = *value;
       ++count;
     }
@@ -138,11 +127,11 @@ std::vector<NumberPair> build_samples(ParseNode node) {
   return samples;
 }
 
-// The first `integer` of the decimation block's properties, read as u64.
+// The first `integer` of the decimation block's properties.
 std::optional<std::uint64_t> build_max_points(ParseNode node) {
   for (ParseNode property : node.children()) {
     if (property.rule() != Rule::decimation_property) continue;
-    if (std::optional<ParseNode> count = first_child_of(property, Rule::integer)) return read_u64(count->text());
+    if (std::optional<ParseNode> count = first_child_of(property, Rule::integer)) return parse_u64(count->text());
   }
   return std::nullopt;
 }
@@ -242,27 +231,12 @@ CalcVarDef build_calc_var(ParseNode node, const LineIndex& lines) {
         ParseNode::Range hint = child.children();
         if (hint.empty()) break;
         ParseNode property = *hint.begin();
-        switch (property.rule()) {
-          case Rule::visible_prop:
-            var.visible = first_child_text(property) == "true";
-            break;
-          case Rule::calc_type_prop:
-            var.value_type = std::string(first_child_text(property));
-            break;
-          case Rule::calc_label_pos_prop:
-            var.label_pos = std::string(first_child_text(property));
-            break;
-          case Rule::inline_style_block:
-            var.style = build_inline_style(property, lines);
-            break;
-          case Rule::place_prop:
-            var.placement = build_placement(property);
-            break;
-          case Rule::lock_prop:
-            var.lock = std::string(first_child_text(property));
-            break;
-          default:
-            break;
+        if (property.rule() == Rule::calc_type_prop) {
+          var.value_type = std::string(first_child_text(property));
+        } else if (property.rule() == Rule::calc_label_pos_prop) {
+          var.label_pos = std::string(first_child_text(property));
+        } else {
+          apply_annotation_property(property, var, lines);
         }
         break;
       }
@@ -290,24 +264,10 @@ CalcFormulaDef build_calc_formula(ParseNode node, const LineIndex& lines) {
         ParseNode::Range hint = child.children();
         if (hint.empty()) break;
         ParseNode property = *hint.begin();
-        switch (property.rule()) {
-          case Rule::visible_prop:
-            formula.visible = first_child_text(property) == "true";
-            break;
-          case Rule::calc_display_prop:
-            formula.display = std::string(strip_quotes(first_child_text(property)));
-            break;
-          case Rule::inline_style_block:
-            formula.style = build_inline_style(property, lines);
-            break;
-          case Rule::place_prop:
-            formula.placement = build_placement(property);
-            break;
-          case Rule::lock_prop:
-            formula.lock = std::string(first_child_text(property));
-            break;
-          default:
-            break;
+        if (property.rule() == Rule::calc_display_prop) {
+          formula.display = std::string(strip_quotes(first_child_text(property)));
+        } else {
+          apply_annotation_property(property, formula, lines);
         }
         break;
       }
@@ -350,25 +310,6 @@ CalcEntries build_calcs(ParseNode block, const LineIndex& lines) {
     if (def.rule() == Rule::calc_formula_def) entries.formulas.push_back(build_calc_formula(def, lines));
   }
   return entries;
-}
-
-std::optional<double> next_number_value(ParseNode::Iterator& it, ParseNode::Iterator end) {
-  while (it != end) {
-    ParseNode child = *it;
-    ++it;
-    if (child.rule() != Rule::number) continue;
-    if (std::optional<double> value = parse_f64(child.text())) return value;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> next_range_text(ParseNode::Iterator& it, ParseNode::Iterator end) {
-  while (it != end) {
-    ParseNode child = *it;
-    ++it;
-    if (child.rule() == Rule::axis_range_expr) return std::string(trim_unicode(child.text()));
-  }
-  return std::nullopt;
 }
 
 }  // namespace vorn

@@ -25,12 +25,4 @@ struct CalcEntries {
 };
 CalcEntries build_calcs(ParseNode block, const LineIndex& lines);
 
-// The value of the first `number` child at or after `it` that reads; every child passed, that one
-// included, is used up.
-std::optional<double> next_number_value(ParseNode::Iterator& it, ParseNode::Iterator end);
-
-// The trimmed text of the first `axis_range_expr` child at or after `it`; every child passed, that
-// one included, is used up.
-std::optional<std::string> next_range_text(ParseNode::Iterator& it, ParseNode::Iterator end);
-
 }  // namespace vorn

@@ -22,22 +22,12 @@ LineIndex LineIndex::build(std::string_view text) {
   bool ascii = std::all_of(text.begin(), text.end(),
                            [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
   if (!ascii) {
-    const std::size_t blocks = text.size() / block_size + 1;
-    index.chars_before_block.reserve(blocks);
-    index.block_skip.reserve(blocks);
+    index.chars_before_block.reserve(text.size() / block_size + 1);
     std::uint64_t chars = 0;
-    std::uint64_t next_block = 0;
-    auto mark_blocks_up_to = [&](std::uint64_t at) {
-      for (; next_block * block_size <= at; ++next_block) {
-        index.chars_before_block.push_back(chars);
-        index.block_skip.push_back(static_cast<std::uint8_t>(at - next_block * block_size));
-      }
-    };
-    for (std::size_t i = 0; i < text.size(); ++chars) {
-      mark_blocks_up_to(i);
-      i += utf8_char_length(text, i);
+    for (std::uint64_t start = 0; start <= text.size(); start += block_size) {
+      index.chars_before_block.push_back(chars);
+      chars += utf8_count_chars(text, start, start + block_size);
     }
-    mark_blocks_up_to(text.size());
   }
   return index;
 }
@@ -51,11 +41,7 @@ std::uint64_t LineIndex::chars_before(std::uint64_t offset) const {
   offset = std::min<std::uint64_t>(offset, text.size());
   if (chars_before_block.empty()) return offset;
   const std::uint64_t block = offset / block_size;
-  std::uint64_t chars = chars_before_block[block];
-  for (std::uint64_t i = block * block_size + block_skip[block]; i < offset; ++chars) {
-    i += utf8_char_length(text, i);
-  }
-  return chars;
+  return chars_before_block[block] + utf8_count_chars(text, block * block_size, offset);
 }
 
 Span LineIndex::span_at(std::uint64_t start, std::uint64_t end) const {

@@ -18,12 +18,9 @@ namespace vorn {
 struct LineIndex {
   std::string_view text;
   std::vector<std::uint64_t> starts;
-  // Characters that start before each block of `block_size` bytes, and how far into the block
-  // the first character starting in it begins (a character may straddle the block's start);
-  // both empty when the text is all ASCII, where characters and bytes agree. Keeps a column
-  // lookup constant-time on long lines.
+  // Characters that start before each block of `block_size` bytes; empty when the text is all
+  // ASCII, where characters and bytes agree. Keeps a column lookup constant-time on long lines.
   std::vector<std::uint64_t> chars_before_block;
-  std::vector<std::uint8_t> block_skip;
   static constexpr std::uint64_t block_size = 64;
 
   static LineIndex build(std::string_view text);

@@ -32,6 +32,6 @@ bool is_unicode_alphanumeric(std::uint32_t code) {
   return in_ranges(alphanumeric_ranges, code);
 }
 
-bool is_unicode_white_space(std::uint32_t code) { return in_ranges(white_space_ranges, code); }
+bool is_non_ascii_white_space(std::uint32_t code) { return in_ranges(white_space_ranges, code); }
 
 }  // namespace vorn

@@ -14,8 +14,11 @@ std::optional<std::int64_t> parse_i64(std::string_view text);
 // As parse_i64, within the signed 32-bit range.
 std::optional<std::int32_t> parse_i32(std::string_view text);
 
-// An unsigned 32-bit decimal with an optional leading "+"; nothing for the empty text, a lone
-// sign, any other character or a value above 4294967295.
+// An unsigned 64-bit decimal with an optional leading "+"; nothing for the empty text, a lone
+// sign, any other character or a value above the range.
+std::optional<std::uint64_t> parse_u64(std::string_view text);
+
+// As parse_u64, up to 4294967295.
 std::optional<std::uint32_t> parse_u32(std::string_view text);
 
 // A 64-bit float: an optional sign, then either decimal digits with an optional "." and an

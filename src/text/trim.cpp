@@ -1,23 +1,14 @@
 #include "text/trim.hpp"
 
+#include "text/char_class.hpp"
 #include "text/utf8.hpp"
 
 namespace vorn {
 
-bool is_unicode_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 std::string_view trim_start_unicode(std::string_view text) {
   while (!text.empty()) {
     const Utf8Char c = utf8_char_at(text, 0);
-    if (!is_unicode_space(c.value)) break;
+    if (!is_unicode_white_space(c.value)) break;
     text.remove_prefix(c.length);
   }
   return text;
@@ -32,7 +23,7 @@ std::string_view trim_end_unicode(std::string_view text) {
       --begin;
     }
     const Utf8Char c = utf8_char_at(text, begin);
-    if (begin + c.length != text.size() || !is_unicode_space(c.value)) break;
+    if (begin + c.length != text.size() || !is_unicode_white_space(c.value)) break;
     text.remove_suffix(c.length);
   }
   return text;

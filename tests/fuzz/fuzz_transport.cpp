@@ -15,6 +15,7 @@
 
 #include "server/lsp_server.hpp"
 #include "server/transport.hpp"
+#include "text/ascii.hpp"
 
 namespace {
 
@@ -25,16 +26,9 @@ void fail(const char* what, const std::string& detail = "") {
   std::abort();
 }
 
-bool contains_word(std::string_view text, std::string_view lowercase_word) {
-  for (std::size_t at = 0; at + lowercase_word.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < lowercase_word.size()) {
-      char c = text[at + i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != lowercase_word[i]) break;
-      ++i;
-    }
-    if (i == lowercase_word.size()) return true;
+bool contains_word(std::string_view text, std::string_view word) {
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (vorn::ascii_iequals(text.substr(at, word.size()), word)) return true;
   }
   return false;
 }

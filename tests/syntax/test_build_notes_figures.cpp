@@ -8,7 +8,6 @@
 #include "syntax/ast.hpp"
 #include "syntax/build_notes_figures.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {

@@ -12,7 +12,6 @@
 #include "syntax/text.hpp"
 #include "text/trim.hpp"
 
-// After the project headers: <signal.h>, pulled in by gtest, defines a macro `si_value`.
 #include <gtest/gtest.h>
 
 namespace vorn {
