@@ -13,6 +13,8 @@
 
 #include "drc/net_map.hpp"
 #include "model/lower_part.hpp"
+#include "text/ascii.hpp"
+#include "text/join.hpp"
 
 namespace vorn {
 
@@ -280,15 +282,6 @@ void check_power(const IrModule& module, const std::vector<PartInstance>& instan
   }
 }
 
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string joined;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) joined += separator;
-    joined += texts[i];
-  }
-  return joined;
-}
-
 // The members of a set whose type is the given one, in debug-text order. Only the members that
 // a finding names are ever ordered, so a large net without findings costs no sort.
 std::vector<std::size_t> sorted_members_of_type(const NetSets& sets, std::uint32_t set,
@@ -373,14 +366,6 @@ void check_type_mismatch(const std::vector<PartInstance>& instances, const PinNo
   }
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 void check_naming(const IrModule& module, const std::vector<bool>& first_of_name,
                   std::vector<SourceDiagnostic>& out) {
   for (std::size_t i = 0; i < module.instances.size(); ++i) {
@@ -462,14 +447,6 @@ void check_net_usage(const IrModule& module, std::vector<SourceDiagnostic>& out)
                               "references it",
                           "W_NET_UNUSED", Span{}, severity_warning));
   }
-}
-
-std::string ascii_upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 // Instances that list codes to ignore, by the line their declaration starts on.

@@ -22,8 +22,6 @@ constexpr std::size_t read_size = 64 * 1024;
 // Where a frame starts again after a bad one; header names are compared ASCII case-insensitively.
 constexpr std::string_view length_header = "content-length:";
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The first "Content-Length:" at or after `from`.
 std::size_t find_length_header(std::string_view text, std::size_t from) {
   while (from < text.size() && text.size() - from >= length_header.size()) {

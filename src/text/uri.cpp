@@ -9,8 +9,6 @@ namespace {
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The scheme's length (without ":"), or 0 when the text does not start with a scheme.
 std::size_t scheme_length(std::string_view uri) {
   if (uri.empty() || !is_alpha(uri[0])) return 0;

@@ -1,22 +1,8 @@
 #include "workspace/use_lookup.hpp"
 
-#include <string_view>
-#include <vector>
+#include "text/join.hpp"
 
 namespace vorn {
-
-namespace {
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string use_lookup_text(const UseStmt& use) {
   return use.file_path ? *use.file_path : join(use.path, "/");
