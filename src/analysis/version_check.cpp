@@ -8,13 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "syntax/parse_source.hpp"
 #include "text/trim.hpp"
 
 namespace vorn {
 
 namespace {
-
-constexpr std::string_view header_keyword = "vorn-version:";
 
 SourceDiagnostic version_error(std::string message, const char* code, Span span) {
   return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, 0};
@@ -103,11 +102,10 @@ VersionHeader check_version_header(std::string_view text) {
         header.finding = missing_header(offset, line_number);
         return header;
       }
-      const std::string_view rest = trim_start_unicode(stripped.substr(1));
-      if (rest.starts_with(header_keyword)) {
+      if (const std::optional<std::string_view> value = version_header_value(stripped)) {
         const auto blanks = static_cast<std::uint32_t>(stripped.data() - content.data());
         header.span = Span{offset, offset + content.size(), line_number, 1 + blanks};
-        read_declared_version(trim_unicode(rest.substr(header_keyword.size())), header);
+        read_declared_version(trim_unicode(*value), header);
         return header;
       }
     }

@@ -13,12 +13,6 @@ namespace vorn {
 
 namespace {
 
-bool is_version_header(std::string_view content) {
-  std::string_view rest = trim_start_unicode(content);
-  if (!rest.starts_with('#')) return false;
-  return trim_start_unicode(rest.substr(1)).starts_with("vorn-version:");
-}
-
 // Builds the tree from the one `file` node of a successful parse.
 void build_from(const ParseTree& tree, const LineIndex& lines, ParseResult& result) {
   for (ParseNode node : top_nodes(tree)) {
@@ -42,13 +36,22 @@ std::string blank_version_headers(std::string_view text) {
     while (content_end > begin && (text[content_end - 1] == '\n' || text[content_end - 1] == '\r')) {
       --content_end;
     }
-    if (is_version_header(text.substr(begin, content_end - begin))) {
+    if (version_header_value(text.substr(begin, content_end - begin))) {
       std::fill(copy.begin() + static_cast<std::ptrdiff_t>(begin),
                 copy.begin() + static_cast<std::ptrdiff_t>(content_end), ' ');
     }
     begin = end;
   }
   return copy;
+}
+
+std::optional<std::string_view> version_header_value(std::string_view line) {
+  constexpr std::string_view keyword = "vorn-version:";
+  const std::string_view rest = trim_start_unicode(line);
+  if (!rest.starts_with('#')) return std::nullopt;
+  const std::string_view after_hash = trim_start_unicode(rest.substr(1));
+  if (!after_hash.starts_with(keyword)) return std::nullopt;
+  return after_hash.substr(keyword.size());
 }
 
 std::optional<std::uint64_t> find_resume_point(std::string_view text, std::uint64_t error_offset) {

@@ -21,6 +21,10 @@ struct ParseResult {
 // once more from the next plausible top-level item. Never fails.
 ParseResult parse_source(std::string_view text);
 
+// The text after "vorn-version:" when `line` (without its line break) is a version header line:
+// blanks, "#", blanks, "vorn-version:"; nothing otherwise.
+std::optional<std::string_view> version_header_value(std::string_view line);
+
 // The steps of parse_source, exposed for their tests.
 
 // A copy of `text` with every version header line ("# vorn-version: ...") turned into spaces,
