@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "model/geometry.hpp"
-#include "model/lower_notes.hpp"
+#include "model/inline_style.hpp"
 #include "model/math.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"

@@ -4,11 +4,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/inline_style.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
-#include "text/numbers.hpp"
 #include "text/quote.hpp"
-#include "text/trim.hpp"
 
 namespace vorn {
 namespace {
@@ -52,11 +51,6 @@ bool check_inline_note(std::string_view id, std::string_view text, const Span& s
           "multi-line bodies",
       span, "E_NOTE_002"));
   return false;
-}
-
-std::optional<double> read_style_length(std::string_view value) {
-  while (value.ends_with("mm")) value.remove_suffix(2);
-  return parse_f64(trim_unicode(value));
 }
 
 std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,

@@ -6,12 +6,12 @@
 #include <utility>
 #include <variant>
 
+#include "model/inline_style.hpp"
 #include "model/math.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
-#include "text/trim.hpp"
 
 namespace vorn {
 namespace {
@@ -39,7 +39,7 @@ std::optional<TraceStyle> trace_style(const std::vector<InlineStyleDecl>& declar
       style.dash = std::string(strip_quotes(d.value));
     } else if (d.name == "stroke_width") {
       // A width that does not read leaves the earlier one.
-      if (std::optional<double> width = parse_length_mm(d.value)) style.stroke_width = width;
+      if (std::optional<double> width = read_style_length(d.value)) style.stroke_width = width;
     }
   }
   return style;
@@ -59,9 +59,9 @@ std::optional<PlotStyle> plot_style(const std::vector<InlineStyleDecl>& declarat
       style.text_color = std::string(strip_quotes(d.value));
     } else if (d.name == "border_width") {
       // Unlike a trace's width, a value that does not read clears the earlier one.
-      style.border_width = parse_length_mm(d.value);
+      style.border_width = read_style_length(d.value);
     } else if (d.name == "font_size") {
-      style.font_size = parse_length_mm(d.value);
+      style.font_size = read_style_length(d.value);
     }
   }
   return style;
@@ -108,11 +108,6 @@ IrPlotAxis lower_plot_axis(const std::optional<PlotAxis>& axis) {
   lowered.log = axis->log;
   lowered.sub = axis->sub;
   return lowered;
-}
-
-std::optional<double> parse_length_mm(std::string_view text) {
-  while (text.ends_with("mm")) text.remove_suffix(2);
-  return parse_f64(trim_unicode(text));
 }
 
 std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const std::vector<IrInstance>& instances,

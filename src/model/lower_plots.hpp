@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "model/ir_instance.hpp"
@@ -17,9 +16,6 @@ namespace vorn {
 // Ranges and scales become numbers when every end reads as one, else stay texts; an absent axis has
 // every field absent or false.
 IrPlotAxis lower_plot_axis(const std::optional<PlotAxis>& axis);
-
-// The text without every trailing "mm", trimmed, read as a number; nothing when it does not read.
-std::optional<double> parse_length_mm(std::string_view text);
 
 // Plots in source order. A duplicate id ("E_PLOT_001"), a pin anchor on an instance that is neither
 // an instance nor a net tap of the module ("E_PLOT_003") or traces or samples without an x range or

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/build_ir.hpp"
+#include "model/inline_style.hpp"
 #include "model/lower_plots.hpp"
 #include "model_support.hpp"
 
@@ -218,7 +219,7 @@ TEST(LowerPlots, LengthsDropTrailingMillimetresThenBlanks) {
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(parse_length_mm(text), expected);
+    EXPECT_EQ(read_style_length(text), expected);
   }
 }
 
