@@ -22,46 +22,38 @@ namespace {
 
 using Pair = std::pair<double, double>;
 
-FigurePoint lower_point(const FigureCoord& coord) {
-  if (const auto* pin = std::get_if<FigureCoord::PinAnchor>(&coord.value)) {
-    return FigurePoint{FigurePoint::PinAnchor{pin->instance, pin->pin, pin->dx, pin->dy}};
-  }
-  const auto& point = std::get<FigureCoord::Absolute>(coord.value);
-  return FigurePoint{FigurePoint::Absolute{point.x, point.y}};
-}
-
 FigureKind lower_kind(const FigureShape& shape) {
   return std::visit(
       [](const auto& s) -> FigureKind {
         using S = std::decay_t<decltype(s)>;
         using K = FigureKind;
         if constexpr (std::is_same_v<S, FigureShape::Line>) {
-          return K{K::Line{lower_point(s.from), lower_point(s.to)}};
+          return K{K::Line{lower_figure_point(s.from), lower_figure_point(s.to)}};
         } else if constexpr (std::is_same_v<S, FigureShape::Rect>) {
-          return K{K::Rect{lower_point(s.place), s.size}};
+          return K{K::Rect{lower_figure_point(s.place), s.size}};
         } else if constexpr (std::is_same_v<S, FigureShape::Circle>) {
-          return K{K::Circle{lower_point(s.center), s.radius}};
+          return K{K::Circle{lower_figure_point(s.center), s.radius}};
         } else if constexpr (std::is_same_v<S, FigureShape::Ellipse>) {
-          return K{K::Ellipse{lower_point(s.place), s.radii}};
+          return K{K::Ellipse{lower_figure_point(s.place), s.radii}};
         } else if constexpr (std::is_same_v<S, FigureShape::Arc>) {
-          return K{K::Arc{lower_point(s.center), s.radius, s.from_deg, s.sweep_deg}};
+          return K{K::Arc{lower_figure_point(s.center), s.radius, s.from_deg, s.sweep_deg}};
         } else if constexpr (std::is_same_v<S, FigureShape::Arrow>) {
-          return K{K::Arrow{lower_point(s.from), lower_point(s.to)}};
+          return K{K::Arrow{lower_figure_point(s.from), lower_figure_point(s.to)}};
         } else if constexpr (std::is_same_v<S, FigureShape::Text>) {
-          return K{K::Text{lower_point(s.place), s.text}};
+          return K{K::Text{lower_figure_point(s.place), s.text}};
         } else if constexpr (std::is_same_v<S, FigureShape::Triangle>) {
-          return K{K::Triangle{lower_point(s.place), s.size}};
+          return K{K::Triangle{lower_figure_point(s.place), s.size}};
         } else if constexpr (std::is_same_v<S, FigureShape::Polygon>) {
-          return K{K::Polygon{lower_point(s.place), s.points}};
+          return K{K::Polygon{lower_figure_point(s.place), s.points}};
         } else if constexpr (std::is_same_v<S, FigureShape::Polyline>) {
-          return K{K::Polyline{lower_point(s.from), s.points}};
+          return K{K::Polyline{lower_figure_point(s.from), s.points}};
         } else if constexpr (std::is_same_v<S, FigureShape::Parametric>) {
           return K{K::Parametric{s.x_expr, s.y_expr, s.t_start, s.t_end, s.t_step,
                                  s.connect == "none" ? ParametricConnect::None : ParametricConnect::Line}};
         } else if constexpr (std::is_same_v<S, FigureShape::Pattern>) {
           IrPatternOp op;
           if (const auto* rotate = std::get_if<PatternOp::Rotate>(&s.op.value)) {
-            op.value = IrPatternOp::Rotate{lower_point(rotate->center), rotate->count, rotate->step_deg};
+            op.value = IrPatternOp::Rotate{lower_figure_point(rotate->center), rotate->count, rotate->step_deg};
           } else {
             const auto& grid = std::get<PatternOp::Grid>(s.op.value);
             op.value = IrPatternOp::Grid{grid.count_x, grid.count_y, grid.dx, grid.dy};
@@ -298,6 +290,14 @@ std::uint64_t copies_of(const IrFigure& figure) {
 }
 
 }  // namespace
+
+FigurePoint lower_figure_point(const FigureCoord& coord) {
+  if (const auto* pin = std::get_if<FigureCoord::PinAnchor>(&coord.value)) {
+    return FigurePoint{FigurePoint::PinAnchor{pin->instance, pin->pin, pin->dx, pin->dy}};
+  }
+  const auto& point = std::get<FigureCoord::Absolute>(coord.value);
+  return FigurePoint{FigurePoint::Absolute{point.x, point.y}};
+}
 
 std::string expression_number(double value) {
   if (std::isnan(value)) return "NaN";

@@ -1,12 +1,12 @@
 #include "model/lower_plots.hpp"
 
 #include <string>
-#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <variant>
 
 #include "model/inline_style.hpp"
+#include "model/lower_figures.hpp"
 #include "model/math.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
@@ -15,19 +15,6 @@
 
 namespace vorn {
 namespace {
-
-FigurePoint figure_point(const FigureCoord& coord) {
-  return std::visit(
-      [](const auto& c) -> FigurePoint {
-        using C = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<C, FigureCoord::Absolute>) {
-          return FigurePoint{FigurePoint::Absolute{c.x, c.y}};
-        } else {
-          return FigurePoint{FigurePoint::PinAnchor{c.instance, c.pin, c.dx, c.dy}};
-        }
-      },
-      coord.value);
-}
 
 std::optional<TraceStyle> trace_style(const std::vector<InlineStyleDecl>& declarations) {
   if (declarations.empty()) return std::nullopt;
@@ -110,14 +97,9 @@ IrPlotAxis lower_plot_axis(const std::optional<PlotAxis>& axis) {
   return lowered;
 }
 
-std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const std::vector<IrInstance>& instances,
-                                const std::vector<IrNetTap>& net_taps, std::vector<SourceDiagnostic>& diagnostics) {
+std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const AnchorNames& anchors,
+                                std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<IrPlot> lowered;
-  if (plots.empty()) return lowered;
-
-  std::unordered_set<std::string_view> anchors;
-  for (const IrInstance& instance : instances) anchors.insert(instance.name);
-  for (const IrNetTap& tap : net_taps) anchors.insert(tap.id);
   std::unordered_set<std::string_view> seen_ids;
 
   for (const PlotDef& plot : plots) {
@@ -166,7 +148,7 @@ std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const std::ve
     }
 
     ir.id = plot.id;
-    if (plot.place) ir.place = figure_point(*plot.place);
+    if (plot.place) ir.place = lower_figure_point(*plot.place);
     if (plot.size) ir.size = *plot.size;
     ir.max_points = plot.max_points;
     ir.style = plot_style(plot.style);
