@@ -70,7 +70,7 @@ std::optional<IrCalcVar> lower_calc_var(const CalcVarDef& var, NameSet& ids,
     }
   }
   ir.label_pos = parse_label_pos(var.label_pos);
-  if (var.placement) ir.placement = lower_placement(*var.placement, Rotation::Absent, MirrorMode::Absent);
+  ir.placement = lower_placement(var.placement, Rotation::Absent, MirrorMode::Absent);
   ir.visible = var.visible.value_or(true);
   ir.lock = parse_lock_level(var.lock);
   ir.style = build_calc_style(var.style);
@@ -204,7 +204,7 @@ IrCalcFormula to_ir(const CalcFormulaDef& formula) {
   ir.id = formula.id;
   ir.formula = formula.formula;
   ir.display = formula.display;
-  if (formula.placement) ir.placement = lower_placement(*formula.placement, Rotation::Absent, MirrorMode::Absent);
+  ir.placement = lower_placement(formula.placement, Rotation::Absent, MirrorMode::Absent);
   ir.visible = formula.visible.value_or(true);
   ir.lock = parse_lock_level(formula.lock);
   ir.style = build_calc_style(formula.style);

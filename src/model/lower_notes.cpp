@@ -77,9 +77,7 @@ std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anch
     note.id = entry.id;
     note.text = entry.body;
     note.origin.value = NoteOrigin::Block{};
-    if (entry.placement) {
-      note.placement = lower_placement(*entry.placement, rotation_from_degrees(entry.rot), MirrorMode::Absent);
-    }
+    note.placement = lower_placement(entry.placement, rotation_from_degrees(entry.rot), MirrorMode::Absent);
     note.visible = entry.visible.value_or(true);
     note.lock = parse_lock_level(entry.lock);
     note.style = lower_note_style(entry.style);
