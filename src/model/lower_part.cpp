@@ -57,7 +57,7 @@ std::variant<PinType, SourceDiagnostic> parse_pin_type(std::string_view keyword,
   return diagnostic_error_owned("unknown electrical type: " + std::string(keyword), span, "E100");
 }
 
-PinSide parse_pin_side(const std::optional<std::string>& side) {
+PinSide parse_pin_side(std::optional<std::string_view> side) {
   if (!side) return PinSide::None;
   if (*side == "left") return PinSide::Left;
   if (*side == "right") return PinSide::Right;
