@@ -12,7 +12,6 @@ import os
 import statistics
 import sys
 import tempfile
-import time
 
 from didopen import ROOT, Server
 
@@ -87,9 +86,7 @@ def measure(binary, line_count, runs, directory):
     uri = f"file://{project_dir}/main.vorn"
     text = document(line_count)
     server = Server(binary)
-    server.send({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
-    server.read()
-    server.send({"jsonrpc": "2.0", "method": "initialized", "params": {}})
+    server.initialize()
     server.send({"jsonrpc": "2.0", "method": "textDocument/didOpen",
                  "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
                                              "text": text}}})
@@ -101,18 +98,11 @@ def measure(binary, line_count, runs, directory):
         message = {"jsonrpc": "2.0", "method": "textDocument/didChange",
                    "params": {"textDocument": {"uri": uri, "version": run + 2},
                               "contentChanges": [{"text": changed}]}}
-        start = time.perf_counter()
-        server.send(message)
-        while True:
-            reply = server.read()
-            if reply.get("method") == "textDocument/publishDiagnostics" and \
-                    reply["params"]["uri"] == uri:
-                break
-        elapsed = time.perf_counter() - start
+        elapsed, published = server.time_to_publish(message, uri)
         if run >= 3:
             times.append(elapsed)
         codes = {}
-        for diagnostic in reply["params"]["diagnostics"]:
+        for diagnostic in published["diagnostics"]:
             codes[diagnostic.get("code")] = codes.get(diagnostic.get("code"), 0) + 1
     server.close()
     return len(text.splitlines()), len(text.encode()), codes, times

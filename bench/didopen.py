@@ -76,6 +76,22 @@ class Server:
                 length = int(value)
         return json.loads(self.proc.stdout.read(length))
 
+    def initialize(self):
+        self.send({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
+        self.read()
+        self.send({"jsonrpc": "2.0", "method": "initialized", "params": {}})
+
+    def time_to_publish(self, message, uri):
+        """Sends `message` and waits for the findings of `uri`: the seconds taken, and their
+        parameters."""
+        start = time.perf_counter()
+        self.send(message)
+        while True:
+            reply = self.read()
+            if reply.get("method") == "textDocument/publishDiagnostics" and \
+                    reply["params"]["uri"] == uri:
+                return time.perf_counter() - start, reply["params"]
+
     def close(self):
         self.send({"jsonrpc": "2.0", "id": "bye", "method": "shutdown"})
         self.send({"jsonrpc": "2.0", "method": "exit"})
@@ -90,9 +106,7 @@ class Server:
 def measure(binary, line_count, runs, directory):
     text = document(line_count)
     server = Server(binary)
-    server.send({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
-    server.read()
-    server.send({"jsonrpc": "2.0", "method": "initialized", "params": {}})
+    server.initialize()
     times = []
     findings = None
     for run in range(runs + 1):  # the first run warms up and is not counted
@@ -100,15 +114,8 @@ def measure(binary, line_count, runs, directory):
         message = {"jsonrpc": "2.0", "method": "textDocument/didOpen",
                    "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
                                                "text": text}}}
-        start = time.perf_counter()
-        server.send(message)
-        while True:
-            reply = server.read()
-            if reply.get("method") == "textDocument/publishDiagnostics" and \
-                    reply["params"]["uri"] == uri:
-                break
-        elapsed = time.perf_counter() - start
-        findings = len(reply["params"]["diagnostics"])
+        elapsed, published = server.time_to_publish(message, uri)
+        findings = len(published["diagnostics"])
         if run > 0:
             times.append(elapsed)
     server.close()

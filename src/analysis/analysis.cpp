@@ -6,6 +6,7 @@
 
 #include "analysis/build_diagnostics.hpp"
 #include "model/build_ir.hpp"
+#include "syntax/append.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
@@ -18,10 +19,6 @@
 namespace vorn {
 
 namespace {
-
-void append(std::vector<SourceDiagnostic>& out, std::vector<SourceDiagnostic>&& more) {
-  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
 
 // The project, library directories and imports of a document stored at `file`; fills the three
 // imported lists of `state` and returns the findings in publishing order.

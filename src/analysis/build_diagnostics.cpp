@@ -8,6 +8,7 @@
 #include "analysis/version_check.hpp"
 #include "drc/drc.hpp"
 #include "model/build_ir.hpp"
+#include "syntax/append.hpp"
 
 namespace vorn {
 
@@ -39,10 +40,6 @@ std::vector<IrPart> parts_for_rule_check(const IrModule& module, std::vector<IrP
   parts.reserve(parts.size() + local_parts.size());
   for (IrPart& part : local_parts) parts.push_back(std::move(part));
   return parts;
-}
-
-void append(std::vector<SourceDiagnostic>& out, std::vector<SourceDiagnostic>&& findings) {
-  for (SourceDiagnostic& finding : findings) out.push_back(std::move(finding));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class BundlePortMap {
   std::optional<std::string_view> find(std::string_view owner, std::string_view port) const;
 
  private:
-  // Owner and port joined by a byte no identifier holds.
+  // Keyed by the owner's length, the owner and the port, which no two pairs share.
   std::unordered_map<std::string, std::string_view> types_;
 };
 

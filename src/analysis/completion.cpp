@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "analysis/position.hpp"
+#include "model/lower_part.hpp"
 #include "text/utf8.hpp"
 
 namespace vorn {
@@ -71,20 +72,6 @@ const IrPart* find_part(std::string_view name, const std::vector<IrPart>& parts,
 }
 
 }  // namespace
-
-std::string_view pin_type_keyword(PinType type) {
-  switch (type) {
-    case PinType::Input: return "input";
-    case PinType::Output: return "output";
-    case PinType::Passive: return "passive";
-    case PinType::Power: return "power";
-    case PinType::Ground: return "ground";
-    case PinType::Bidirectional: return "bidirectional";
-    case PinType::OpenCollector: return "open_collector";
-    case PinType::NoConnect: return "no_connect";
-  }
-  return "passive";
-}
 
 std::vector<CompletionItem> completion_items(std::string_view text, std::uint32_t line,
                                              std::uint32_t character,

@@ -31,9 +31,6 @@ struct CompletionItem {
   bool operator==(const CompletionItem&) const = default;
 };
 
-// The electrical type keyword of a pin type as a part's pin list writes it ("open_collector").
-std::string_view pin_type_keyword(PinType type);
-
 // The items offered at (`line`, `character`) of `text`, whose parts, imported parts and modules
 // are given.
 std::vector<CompletionItem> completion_items(std::string_view text, std::uint32_t line,

@@ -38,23 +38,31 @@ PartMetadata lower_metadata(const MetadataBlock& block) {
   return metadata;
 }
 
+constexpr std::array<std::pair<std::string_view, PinType>, 8> pin_type_keywords{{
+    {"input", PinType::Input},
+    {"output", PinType::Output},
+    {"passive", PinType::Passive},
+    {"power", PinType::Power},
+    {"ground", PinType::Ground},
+    {"bidirectional", PinType::Bidirectional},
+    {"open_collector", PinType::OpenCollector},
+    {"no_connect", PinType::NoConnect},
+}};
+
 }  // namespace
 
 std::variant<PinType, SourceDiagnostic> parse_pin_type(std::string_view keyword, Span span) {
-  static constexpr std::array<std::pair<std::string_view, PinType>, 8> kTypes{{
-      {"input", PinType::Input},
-      {"output", PinType::Output},
-      {"passive", PinType::Passive},
-      {"power", PinType::Power},
-      {"ground", PinType::Ground},
-      {"bidirectional", PinType::Bidirectional},
-      {"open_collector", PinType::OpenCollector},
-      {"no_connect", PinType::NoConnect},
-  }};
-  for (const auto& [name, type] : kTypes) {
+  for (const auto& [name, type] : pin_type_keywords) {
     if (keyword == name) return type;
   }
   return diagnostic_error_owned("unknown electrical type: " + std::string(keyword), span, "E100");
+}
+
+std::string_view pin_type_keyword(PinType type) {
+  for (const auto& [name, keyword_type] : pin_type_keywords) {
+    if (keyword_type == type) return name;
+  }
+  return "passive";
 }
 
 PinSide parse_pin_side(std::optional<std::string_view> side) {

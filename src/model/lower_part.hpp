@@ -16,6 +16,9 @@ namespace vorn {
 // The electrical type named by `keyword` (exact), or "E100" at `span`.
 std::variant<PinType, SourceDiagnostic> parse_pin_type(std::string_view keyword, Span span);
 
+// The electrical type keyword of a pin type, as a part's pin list writes it ("open_collector").
+std::string_view pin_type_keyword(PinType type);
+
 // The variant name of a pin type, as findings and hovers show it ("OpenCollector").
 std::string_view pin_type_name(PinType type);
 

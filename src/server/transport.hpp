@@ -22,7 +22,7 @@ struct Frame {
 // Reads frames from `fd`. When `stop_fd` (may be -1) becomes readable, reading ends as at the end
 // of input, so a reader blocked on `fd` can be released from another thread.
 //
-// One bad frame costs one `undecodable` and nothing more: after a header block that cannot be
+// One bad frame costs one `Undecodable` and nothing more: after a header block that cannot be
 // used, the reader skips to the next "Content-Length:" wherever it stands (not only at the start
 // of a line), so a following message glued to the bad one is still found. A body whose length
 // could be read is skipped whole. Header lines longer than `max_header_line` are skipped while

@@ -33,24 +33,15 @@ class Analysis : public ::testing::Test {
  protected:
   void SetUp() override { server.initialize(); }
 
-  void TearDown() override {
-    // Nothing unexpected is left: the next answer is the one to "shutdown".
-    server.request("end", "shutdown", std::nullopt);
-    EXPECT_EQ(server.read_message(), response("end", nullptr));
-    server.notify("exit", std::nullopt);
-    EXPECT_EQ(server.wait_exit(), 0);
-    EXPECT_EQ(server.stderr_text(), "");
-  }
+  void TearDown() override { server.shut_down(); }
 
   static std::string uri_of(const fs::path& path) { return *path_to_file_uri(path.string()); }
 
   json next_publish(std::string_view uri) {
-    auto message = server.read_message();
-    if (!message) return json();
-    EXPECT_EQ((*message)["method"], "textDocument/publishDiagnostics");
-    EXPECT_EQ((*message)["params"]["uri"], uri);
-    EXPECT_FALSE((*message)["params"].contains("version"));
-    return (*message)["params"];
+    json params = server.next_publish();
+    EXPECT_EQ(params["uri"], uri);
+    EXPECT_FALSE(params.contains("version"));
+    return params;
   }
 
   json open(std::string_view uri, std::string_view text) {

@@ -90,18 +90,10 @@ class Definition : public ::testing::Test {
     uri = *path_to_file_uri((root / "main.vorn").string());
     server.initialize();
     server.notify("textDocument/didOpen", did_open(uri, document));
-    const auto published = server.read_message();
-    ASSERT_TRUE(published.has_value());
-    ASSERT_EQ((*published)["method"], "textDocument/publishDiagnostics");
+    ASSERT_TRUE(server.next_publish().is_object());
   }
 
-  void TearDown() override {
-    server.request("end", "shutdown", std::nullopt);
-    EXPECT_EQ(server.read_message(), response("end", nullptr));
-    server.notify("exit", std::nullopt);
-    EXPECT_EQ(server.wait_exit(), 0);
-    EXPECT_EQ(server.stderr_text(), "");
-  }
+  void TearDown() override { server.shut_down(); }
 
   void ask(const json& position, const std::string& at_uri) {
     server.request(++id, "textDocument/definition",

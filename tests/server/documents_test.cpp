@@ -23,21 +23,7 @@ class Documents : public ::testing::Test {
  protected:
   void SetUp() override { server.initialize(); }
 
-  void TearDown() override {
-    // Nothing unexpected is left: the next answer is the one to "shutdown".
-    server.request("end", "shutdown", std::nullopt);
-    EXPECT_EQ(server.read_message(), response("end", nullptr));
-    server.notify("exit", std::nullopt);
-    EXPECT_EQ(server.wait_exit(), 0);
-    EXPECT_EQ(server.stderr_text(), "");
-  }
-
-  json next_publish() {
-    auto message = server.read_message();
-    if (!message) return json();
-    EXPECT_EQ((*message)["method"], "textDocument/publishDiagnostics");
-    return (*message)["params"];
-  }
+  void TearDown() override { server.shut_down(); }
 
   // The one diagnostic published for a broken text: the syntax error at its span.
   void expect_broken(const json& params, std::string_view uri) {
@@ -60,10 +46,10 @@ class Documents : public ::testing::Test {
 TEST_F(Documents, OpenChangeSaveClosePublish) {
   const std::string uri = "file:///tmp/vorn-test/main.vorn";
   server.notify("textDocument/didOpen", did_open(uri, broken));
-  expect_broken(next_publish(), uri);
+  expect_broken(server.next_publish(), uri);
 
   server.notify("textDocument/didChange", change(uri, json::array({{{"text", fine}}})));
-  EXPECT_EQ(next_publish(), json({{"uri", uri}, {"diagnostics", json::array()}}));
+  EXPECT_EQ(server.next_publish(), json({{"uri", uri}, {"diagnostics", json::array()}}));
 
   server.notify("textDocument/didChange", change(uri, json::array()));  // nothing happens
 
@@ -73,19 +59,19 @@ TEST_F(Documents, OpenChangeSaveClosePublish) {
                        {"rangeLength", 1},
                        {"text", broken}};
   server.notify("textDocument/didChange", change(uri, json::array({ranged, {{"text", fine}}})));
-  expect_broken(next_publish(), uri);
+  expect_broken(server.next_publish(), uri);
 
   // Save re-analyses the stored text, not the one the editor sends along.
   server.notify("textDocument/didSave", json{{"textDocument", {{"uri", uri}}}, {"text", fine}});
-  expect_broken(next_publish(), uri);
+  expect_broken(server.next_publish(), uri);
 
   server.notify("textDocument/didClose", text_document(uri));
-  EXPECT_EQ(next_publish(), json({{"uri", uri}, {"diagnostics", json::array()}}));
+  EXPECT_EQ(server.next_publish(), json({{"uri", uri}, {"diagnostics", json::array()}}));
 
   server.notify("textDocument/didSave", text_document(uri));  // no longer stored: nothing
   server.notify("textDocument/didSave", text_document("file:///never/opened.vorn"));
   server.notify("textDocument/didClose", text_document("file:///never/opened.vorn"));
-  EXPECT_EQ(next_publish(), json({{"uri", "file:///never/opened.vorn"}, {"diagnostics", json::array()}}));
+  EXPECT_EQ(server.next_publish(), json({{"uri", "file:///never/opened.vorn"}, {"diagnostics", json::array()}}));
 }
 
 TEST_F(Documents, KindFollowsThePathExtension) {
@@ -101,7 +87,7 @@ TEST_F(Documents, KindFollowsThePathExtension) {
   };
   for (const auto& c : cases) {
     server.notify("textDocument/didOpen", did_open(c.uri, broken));
-    const json params = next_publish();
+    const json params = server.next_publish();
     if (c.analysed) {
       expect_broken(params, c.uri);
     } else {
@@ -109,17 +95,17 @@ TEST_F(Documents, KindFollowsThePathExtension) {
     }
     // Only analysed documents are stored, and so only they are re-analysed on save.
     server.notify("textDocument/didSave", text_document(c.uri));
-    if (c.analysed) expect_broken(next_publish(), c.uri);
+    if (c.analysed) expect_broken(server.next_publish(), c.uri);
   }
 }
 
 TEST_F(Documents, KeyIsTheUriTextAsReceived) {
   const std::string encoded = "file:///tmp/vorn-test/%41.vorn";
   server.notify("textDocument/didOpen", did_open(encoded, broken));
-  expect_broken(next_publish(), encoded);
+  expect_broken(server.next_publish(), encoded);
   server.notify("textDocument/didSave", text_document("file:///tmp/vorn-test/A.vorn"));  // other key
   server.notify("textDocument/didSave", text_document(encoded));
-  expect_broken(next_publish(), encoded);
+  expect_broken(server.next_publish(), encoded);
 }
 
 TEST_F(Documents, WatchedProjectOrLibraryChangeReanalysesStoredDocuments) {
@@ -133,7 +119,7 @@ TEST_F(Documents, WatchedProjectOrLibraryChangeReanalysesStoredDocuments) {
   const std::string a = "file:///tmp/vorn-test/a.vorn", b = "file:///tmp/vorn-test/b.Vlib";
   for (const std::string& uri : {a, b, std::string("file:///tmp/vorn-test/notes.txt")}) {
     server.notify("textDocument/didOpen", did_open(uri, broken));
-    next_publish();
+    server.next_publish();
   }
 
   const struct {
@@ -150,7 +136,7 @@ TEST_F(Documents, WatchedProjectOrLibraryChangeReanalysesStoredDocuments) {
     if (!c.reanalysed) continue;  // a stray publish would be read in place of a later one
     std::set<std::string> published;
     for (int i = 0; i < 2; ++i) {
-      const json params = next_publish();
+      const json params = server.next_publish();
       expect_broken(params, params["uri"].get<std::string>());
       published.insert(params["uri"].get<std::string>());
     }

@@ -167,18 +167,10 @@ class EditorRequests : public ::testing::Test {
   void SetUp() override {
     server.initialize();
     server.notify("textDocument/didOpen", did_open(uri, document));
-    const auto published = server.read_message();
-    ASSERT_TRUE(published.has_value());
-    ASSERT_EQ((*published)["method"], "textDocument/publishDiagnostics");
+    ASSERT_TRUE(server.next_publish().is_object());
   }
 
-  void TearDown() override {
-    server.request("end", "shutdown", std::nullopt);
-    EXPECT_EQ(server.read_message(), response("end", nullptr));
-    server.notify("exit", std::nullopt);
-    EXPECT_EQ(server.wait_exit(), 0);
-    EXPECT_EQ(server.stderr_text(), "");
-  }
+  void TearDown() override { server.shut_down(); }
 
   // The answer to one request at `position` of the document (or of `at_uri`).
   json ask(std::string_view method, const json& position, const std::string& at_uri = uri) {

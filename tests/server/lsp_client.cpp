@@ -224,6 +224,21 @@ void ServerProcess::initialize() {
   notify("initialized");
 }
 
+json ServerProcess::next_publish() {
+  const std::optional<json> message = read_message();
+  if (!message) return json();
+  EXPECT_EQ((*message)["method"], "textDocument/publishDiagnostics");
+  return (*message)["params"];
+}
+
+void ServerProcess::shut_down() {
+  request("end", "shutdown", std::nullopt);
+  EXPECT_EQ(read_message(), response("end", nullptr));
+  notify("exit", std::nullopt);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(stderr_text(), "");
+}
+
 json response(const json& id, const json& result) {
   return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
 }

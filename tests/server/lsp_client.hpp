@@ -61,6 +61,11 @@ class ServerProcess {
 
   // initialize + initialized, checking the answer arrives.
   void initialize();
+  // The parameters of the next message, which must publish diagnostics; null on a timeout.
+  json next_publish();
+  // shutdown + exit, checking that nothing unexpected comes before the answer to "shutdown", and
+  // that the server exits with 0 and writes nothing to its standard error.
+  void shut_down();
 
   // The server's TMPDIR.
   const std::filesystem::path& tmpdir() const { return tmpdir_.path(); }
