@@ -329,20 +329,16 @@ FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis) 
     }
     return FigureKind{std::move(out)};
   }
-  if (const auto* polygon = std::get_if<FigureKind::Polygon>(&kind.value)) {
-    FigureKind::Polygon out{mirror_point(polygon->place, axis), {}};
-    out.points.reserve(polygon->points.size());
-    for (Pair point : polygon->points) out.points.push_back(mirror_pair(point, axis));
-    return FigureKind{std::move(out)};
-  }
-  if (const auto* polyline = std::get_if<FigureKind::Polyline>(&kind.value)) {
-    FigureKind::Polyline out{mirror_point(polyline->from, axis), {}};
-    out.points.reserve(polyline->points.size());
-    for (Pair point : polyline->points) out.points.push_back(mirror_pair(point, axis));
-    return FigureKind{std::move(out)};
-  }
   if (const auto* curve = std::get_if<FigureKind::Parametric>(&kind.value)) return mirror_parametric(*curve, axis);
-  return map_figure_points(kind, [&axis](const FigurePoint& point) { return mirror_point(point, axis); });
+  FigureKind out = map_figure_points(kind, [&axis](const FigurePoint& point) { return mirror_point(point, axis); });
+  // The number lists of polygons and polylines are mirrored like their first point.
+  std::vector<Pair>* points = nullptr;
+  if (auto* polygon = std::get_if<FigureKind::Polygon>(&out.value)) points = &polygon->points;
+  if (auto* polyline = std::get_if<FigureKind::Polyline>(&out.value)) points = &polyline->points;
+  if (points != nullptr) {
+    for (Pair& point : *points) point = mirror_pair(point, axis);
+  }
+  return out;
 }
 
 void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics) {
