@@ -1,5 +1,5 @@
 // Import resolution as every keystroke runs it: the standard library's part libraries found,
-// read, parsed, lowered and checked; and the custom symbol checks on a symbol with many pins.
+// read, parsed, lowered, checked and indexed; and the custom symbol checks on a symbol with many pins.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,7 +8,6 @@
 
 #include "syntax/parse_source.hpp"
 #include "workspace/custom_symbols.hpp"
-#include "workspace/imported_definitions.hpp"
 #include "workspace/imports.hpp"
 
 namespace {
@@ -35,19 +34,10 @@ void BM_ResolveStdlib(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
     state.counters["parts"] = static_cast<double>(result.parts.size());
     state.counters["findings"] = static_cast<double>(result.diagnostics.size());
+    state.counters["definitions"] = static_cast<double>(result.index.definitions.size());
   }
 }
 BENCHMARK(BM_ResolveStdlib)->Unit(benchmark::kMillisecond);
-
-void BM_IndexStdlib(benchmark::State& state) {
-  const auto uses = stdlib_uses();
-  for (auto _ : state) {
-    auto result = vorn::index_imported_definitions(uses, stdlib_parts, {}, stdlib_parts);
-    benchmark::DoNotOptimize(result);
-    state.counters["definitions"] = static_cast<double>(result.definitions.size());
-  }
-}
-BENCHMARK(BM_IndexStdlib)->Unit(benchmark::kMillisecond);
 
 void BM_SymbolPins(benchmark::State& state) {
   vorn::SymbolDef symbol{"S", {}, {}, {}, std::nullopt, {}};

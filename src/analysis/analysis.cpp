@@ -10,7 +10,6 @@
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
-#include "workspace/imported_definitions.hpp"
 #include "workspace/imports.hpp"
 #include "workspace/library_versions.hpp"
 #include "workspace/stylesheet.hpp"
@@ -36,11 +35,9 @@ std::vector<SourceDiagnostic> analyze_workspace(const std::filesystem::path& fil
   const std::vector<std::filesystem::path> library_dirs = collect_library_dirs(
       project, settings.library_entries, stdlib_dir, settings.use_embedded_stdlib);
 
-  ImportedIndex index = index_imported_definitions(uses, document_dir, library_dirs, stdlib_dir);
-  state.imported_definitions = std::move(index.definitions);
-  state.resolved_uses = std::move(index.resolved_uses);
-
   ImportResolution resolution = resolve_imports(uses, document_dir, library_dirs, stdlib_dir);
+  state.imported_definitions = std::move(resolution.index.definitions);
+  state.resolved_uses = std::move(resolution.index.resolved_uses);
   state.imported_parts = std::move(resolution.parts);
   append(findings, std::move(resolution.diagnostics));
   append(findings, check_library_versions(resolution.libraries));

@@ -7,7 +7,6 @@
 
 #include "analysis/position.hpp"
 #include "text/uri.hpp"
-#include "text/utf8.hpp"
 
 namespace vorn {
 
@@ -30,17 +29,6 @@ std::optional<DrillDownStatus> primitive_status(const AstFile& ast, const std::s
     }
   }
   return std::nullopt;
-}
-
-// The byte offset of (`line`, `character`); a character past the end of its line is the line's
-// end. The line exists: a word was found on it.
-std::uint64_t offset_of(const DocumentState& state, std::uint32_t line, std::uint32_t character) {
-  const std::string_view text = state.text;
-  std::uint64_t offset = state.lines.starts[line];
-  for (; character > 0 && offset < text.size() && text[offset] != '\n'; --character) {
-    offset += utf8_char_length(text, offset);
-  }
-  return offset;
 }
 
 // The file of the `use` path under the cursor, when it was found and has a URI.
@@ -102,7 +90,7 @@ DefinitionOutcome find_definition(const DocumentState& state, std::string_view u
     return std::move(*status);
   }
   if (std::optional<DefinitionLocation> target =
-          use_target(state, offset_of(state, line, character))) {
+          use_target(state, state.lines.offset_at(line, character))) {
     return std::move(*target);
   }
   if (const std::optional<Span> span = local_definition(state.ast, *word)) {

@@ -26,19 +26,6 @@ bool is_supply(std::optional<PinType> type) {
 
 bool is_span_zero(const Span& span) { return span == Span{}; }
 
-const std::string* instance_name_of(const NetNode& node) {
-  if (const auto* pin = std::get_if<NetNode::InstancePin>(&node.value)) {
-    return &pin->instance_name;
-  }
-  if (const auto* element = std::get_if<NetNode::InstanceArrayPin>(&node.value)) {
-    return &element->instance_name;
-  }
-  if (const auto* signal = std::get_if<NetNode::InstanceBundleSignal>(&node.value)) {
-    return &signal->instance_name;
-  }
-  return nullptr;
-}
-
 bool is_pin_node(const NetNode& node) {
   return std::holds_alternative<NetNode::InstancePin>(node.value) ||
          std::holds_alternative<NetNode::InstanceArrayPin>(node.value);

@@ -1,6 +1,7 @@
 #include "drc/net_map.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace vorn {
@@ -38,13 +39,6 @@ void reserve_slots(NetMap& map, std::size_t nodes) {
   }
 }
 
-std::optional<std::size_t> index_of(const NetMap& map, const NetNode& node) {
-  if (map.node_slots.empty()) return std::nullopt;
-  const std::uint32_t entry = map.node_slots[probe(map, node, slot_hash(node))].entry;
-  if (entry == 0) return std::nullopt;
-  return entry - 1;
-}
-
 // Adds the node when it is new; either way returns its index.
 std::size_t add_node_at(NetMap& map, NetNode node) {
   reserve_slots(map, map.nodes.size() + 1);
@@ -79,7 +73,10 @@ void union_at(NetMap& map, std::size_t a, std::size_t b) {
 }  // namespace
 
 std::optional<std::size_t> node_index(const NetMap& map, const NetNode& node) {
-  return index_of(map, node);
+  if (map.node_slots.empty()) return std::nullopt;
+  const std::uint32_t entry = map.node_slots[probe(map, node, slot_hash(node))].entry;
+  if (entry == 0) return std::nullopt;
+  return entry - 1;
 }
 
 void add_node(NetMap& map, const NetNode& node) { add_node_at(map, node); }
@@ -96,18 +93,18 @@ std::size_t find(NetMap& map, std::size_t index) {
 }
 
 void union_(NetMap& map, const NetNode& a, const NetNode& b) {
-  const auto ia = index_of(map, a);
-  const auto ib = index_of(map, b);
+  const auto ia = node_index(map, a);
+  const auto ib = node_index(map, b);
   if (ia && ib) union_at(map, *ia, *ib);
 }
 
 bool has_connections(const NetMap& map, const NetNode& node) {
-  const auto index = index_of(map, node);
+  const auto index = node_index(map, node);
   return index && map.ring_next[*index] != *index;
 }
 
 std::vector<NetNode> net_members(const NetMap& map, const NetNode& node) {
-  const auto start = index_of(map, node);
+  const auto start = node_index(map, node);
   if (!start) return {};
   std::vector<std::size_t> indices{*start};
   for (std::size_t i = map.ring_next[*start]; i != *start; i = map.ring_next[i]) {
@@ -173,17 +170,22 @@ std::vector<PinType> net_types(const NetMap& map, const NetNode& node, const IrM
   return types;
 }
 
-Span node_span(const NetNode& node, const std::vector<IrInstance>& instances) {
-  const std::string* instance_name = nullptr;
+const std::string* instance_name_of(const NetNode& node) {
   if (const auto* pin = std::get_if<NetNode::InstancePin>(&node.value)) {
-    instance_name = &pin->instance_name;
-  } else if (const auto* element = std::get_if<NetNode::InstanceArrayPin>(&node.value)) {
-    instance_name = &element->instance_name;
-  } else if (const auto* signal = std::get_if<NetNode::InstanceBundleSignal>(&node.value)) {
-    instance_name = &signal->instance_name;
-  } else {
-    return Span{};
+    return &pin->instance_name;
   }
+  if (const auto* element = std::get_if<NetNode::InstanceArrayPin>(&node.value)) {
+    return &element->instance_name;
+  }
+  if (const auto* signal = std::get_if<NetNode::InstanceBundleSignal>(&node.value)) {
+    return &signal->instance_name;
+  }
+  return nullptr;
+}
+
+Span node_span(const NetNode& node, const std::vector<IrInstance>& instances) {
+  const std::string* instance_name = instance_name_of(node);
+  if (instance_name == nullptr) return Span{};
   for (const IrInstance& instance : instances) {
     if (instance.name == *instance_name) return instance.span.value_or(Span{});
   }

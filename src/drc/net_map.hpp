@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,8 @@ std::optional<PinType> node_type(const NetNode& node, const IrModule& module,
 // The types of the node's set members in member order, untyped members left out.
 std::vector<PinType> net_types(const NetMap& map, const NetNode& node, const IrModule& module,
                                const std::vector<IrPart>& parts);
+// The instance an instance pin, array pin or bundle signal belongs to; null for other nodes.
+const std::string* instance_name_of(const NetNode& node);
 Span node_span(const NetNode& node, const std::vector<IrInstance>& instances);
 
 NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts);

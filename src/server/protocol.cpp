@@ -57,14 +57,7 @@ Range span_to_range(const Span& span, std::string_view text) {
 }
 
 std::uint64_t position_to_offset(const LineIndex& lines, Position position) {
-  const std::string_view text = lines.text;
-  if (position.line >= lines.starts.size()) return text.size();
-  std::uint64_t offset = lines.starts[position.line];
-  for (std::uint32_t left = position.character; left > 0 && offset < text.size() && text[offset] != '\n';
-       --left) {
-    offset += utf8_char_length(text, offset);
-  }
-  return offset;
+  return lines.offset_at(position.line, position.character);
 }
 
 LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_view text) {

@@ -12,6 +12,8 @@
 
 namespace vorn {
 
+struct ParsedImport;
+
 enum class DefinitionKind : std::uint8_t { Part = 0, Module = 1, Symbol = 2 };
 
 struct ImportedDefinition {
@@ -35,9 +37,15 @@ struct ImportedIndex {
   std::vector<ResolvedUse> resolved_uses;
 };
 
-// Finds, reads and parses the file of each statement, and lists its parts, its modules (".vorn"
-// files only) and its custom symbols, filtered by the statement's names. Statements whose file is
-// not found or not read contribute nothing; findings are left to the import resolution.
+// Adds what one statement reaches in its found and read file: the file's parts, its modules
+// (".vorn" files only) and its custom symbols, filtered by the statement's names, and the
+// statement's `ResolvedUse`. Called by the import resolution, which already holds the file.
+void index_imported_file(const UseStmt& use, const std::filesystem::path& file,
+                         const ParsedImport& imported, ImportedIndex& index);
+
+// The index part of `resolve_imports`: statements whose file is not found or not read contribute
+// nothing; findings are left to the import resolution. A caller that also needs the resolution
+// takes both from one `resolve_imports` call instead.
 ImportedIndex index_imported_definitions(const std::vector<UseStmt>& uses,
                                          const std::filesystem::path& document_dir,
                                          const std::vector<std::filesystem::path>& library_dirs,

@@ -47,6 +47,7 @@ void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution&
 
   context.import_stack.push_back(*found);
   const std::shared_ptr<const ParsedImport> parsed = parse_imported_file(*found, std::move(*text));
+  index_imported_file(use, *found, *parsed, result.index);
   if (const auto& header = parsed->parsed.ast.library) {
     result.libraries.push_back(LibraryInfo{header->name, header->authors, header->version,
                                            header->license, header->vorn_version, use.span});

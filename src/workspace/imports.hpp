@@ -1,5 +1,5 @@
 // Resolution of a document's `use` statements: the parts, modules and custom symbols they bring
-// in, the headers of imported libraries, and the findings made on the way.
+// in, the headers of imported libraries, the navigation index, and the findings made on the way.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
 #include "workspace/custom_symbols.hpp"
+#include "workspace/imported_definitions.hpp"
 #include "workspace/library_info.hpp"
 
 namespace vorn {
@@ -19,6 +20,9 @@ struct ImportResolution {
   std::vector<CustomSymbol> symbols;
   std::vector<LibraryInfo> libraries;
   std::vector<SourceDiagnostic> diagnostics;
+  // The definitions and resolved statements for the editor requests, from the same reads, so
+  // that no file is searched for, read or parsed twice per analysis.
+  ImportedIndex index;
 };
 
 // The design model of an imported file, built without its text, so no "// drc-ignore:" comment
@@ -26,9 +30,9 @@ struct ImportResolution {
 IrFile build_imported_ir(const AstFile& file);
 
 // Resolves each statement in order: finds the file (document directory, library directories,
-// standard library directory), reads, parses and lowers it and checks its custom symbols. Only
-// the document's own statements are followed. Findings about an imported file itself are shown at
-// the `use` statement that imported it.
+// standard library directory), reads, parses and lowers it, checks its custom symbols and indexes
+// its definitions. Only the document's own statements are followed. Findings about an imported
+// file itself are shown at the `use` statement that imported it.
 ImportResolution resolve_imports(const std::vector<UseStmt>& uses,
                                  const std::filesystem::path& document_dir,
                                  const std::vector<std::filesystem::path>& library_dirs,

@@ -1,6 +1,8 @@
 #include "workspace/version_req.hpp"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 namespace vorn {
 
@@ -140,33 +142,28 @@ std::optional<Fail> identifier(std::string_view& text, Position pos, std::string
   }
 }
 
+// Two-character operators come before their one-character prefixes.
+constexpr std::array<std::pair<std::string_view, ReqOp>, 7> operators = {{
+    {">=", ReqOp::GreaterEq},
+    {"<=", ReqOp::LessEq},
+    {"=", ReqOp::Exact},
+    {">", ReqOp::Greater},
+    {"<", ReqOp::Less},
+    {"~", ReqOp::Tilde},
+    {"^", ReqOp::Caret},
+}};
+
 // One comparator; `pos` ends at the last part read, for the message about what follows it.
 std::optional<Fail> comparator(std::string_view& text, ReqComparator& out, Position& pos) {
-  std::string_view input = text;
   ReqOp op = ReqOp::Caret;
-  if (text.starts_with(">=")) {
-    op = ReqOp::GreaterEq;
-    text.remove_prefix(2);
-  } else if (text.starts_with("<=")) {
-    op = ReqOp::LessEq;
-    text.remove_prefix(2);
-  } else if (text.starts_with('=')) {
-    op = ReqOp::Exact;
-    text.remove_prefix(1);
-  } else if (text.starts_with('>')) {
-    op = ReqOp::Greater;
-    text.remove_prefix(1);
-  } else if (text.starts_with('<')) {
-    op = ReqOp::Less;
-    text.remove_prefix(1);
-  } else if (text.starts_with('~')) {
-    op = ReqOp::Tilde;
-    text.remove_prefix(1);
-  } else if (text.starts_with('^')) {
-    op = ReqOp::Caret;
-    text.remove_prefix(1);
+  bool default_op = true;
+  for (const auto& [prefix, prefix_op] : operators) {
+    if (!text.starts_with(prefix)) continue;
+    op = prefix_op;
+    default_op = false;
+    text.remove_prefix(prefix.size());
+    break;
   }
-  const bool default_op = text.size() == input.size();
   text = trim_spaces(text);
 
   pos = Position::Major;

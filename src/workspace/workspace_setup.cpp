@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "workspace/embedded_stdlib.hpp"
-#include "workspace/file_read.hpp"
+#include "workspace/file_system.hpp"
 #include "workspace/library_paths.hpp"
 #include "workspace/module_search.hpp"
 #include "text/utf8.hpp"
@@ -112,8 +112,8 @@ std::optional<std::filesystem::path> find_project_file(const std::filesystem::pa
 ProjectSettings read_project_settings(const std::optional<std::filesystem::path>& project_file) {
   ProjectSettings settings;
   if (!project_file) return settings;
-  std::optional<std::string> text = read_regular_file(*project_file);
-  if (!text || !is_valid_utf8(*text)) return settings;
+  std::optional<std::string> text = DiskFileSystem().read_to_string(*project_file);
+  if (!text) return settings;
   auto parsed = parse_project_file(*text);
   if (auto* read = std::get_if<ProjectFileRead>(&parsed)) {
     settings.library_entries = std::move(read->config.libraries);

@@ -109,23 +109,24 @@ class ModuleBuilder {
     return *this;
   }
   ModuleBuilder& connect(std::vector<NetNode> from, std::vector<NetNode> to) {
-    IrConnection c;
-    c.from = std::move(from);
-    c.to = std::move(to);
-    module_.connections.push_back(std::move(c));
+    module_.connections.push_back(connection(std::move(from), std::move(to)));
     return *this;
   }
   ModuleBuilder& bundle_connect(std::vector<NetNode> from, std::vector<NetNode> to) {
-    IrConnection c;
-    c.from = std::move(from);
-    c.to = std::move(to);
-    module_.bundle_connections.push_back(std::move(c));
+    module_.bundle_connections.push_back(connection(std::move(from), std::move(to)));
     return *this;
   }
 
   IrModule build() const { return module_; }
 
  private:
+  static IrConnection connection(std::vector<NetNode> from, std::vector<NetNode> to) {
+    IrConnection c;
+    c.from = std::move(from);
+    c.to = std::move(to);
+    return c;
+  }
+
   IrModule module_;
   std::uint32_t next_line_ = 1;
 };

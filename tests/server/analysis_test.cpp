@@ -155,6 +155,35 @@ TEST_F(Analysis, StylesheetFindingsArePublishedAndClearedOnClose) {
   EXPECT_EQ(next_publish(uri), json({{"uri", uri}, {"diagnostics", json::array()}}));
 }
 
+// Findings of every stage reach the editor in stage order, each with its protocol severity: the
+// feature gate (a warning) still lets the rule check run, a model error stops it, and the
+// empty-canvas hint comes last.
+TEST_F(Analysis, EveryStagePublishesInOrder) {
+  const std::string part = "part R {\n  pins {\n    p1: passive\n    p2: passive\n  }\n  symbol: r\n}\n";
+  const std::string circuit =
+      part + "module Top {\n  instances {\n    R1: R\n    R2: R\n  }\n  connections {\n    R1.p1 -> R1.p2\n  }\n}\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<std::string, int>> findings;  // code and severity
+  } cases[] = {
+      {"gate", "# vorn-version: 0.1.0\n" + circuit + "bundle B {\n}\n",
+       {{"E_VERSION_003", 2}, {"DRC-E001", 2}, {"DRC-E001", 2}}},
+      {"model", "# vorn-version: 0.6.0\n" + circuit + "module M {\n  ports {\n    b: nonsense in\n  }\n}\n",
+       {{"E100", 1}}},
+      {"hint", "# vorn-version: 0.6.0\nmodule Empty {\n  nets {\n    N: passive\n  }\n}\n" + circuit,
+       {{"W_NET_UNUSED", 2}, {"W_MODULE_001", 4}}},
+  };
+  for (const auto& c : cases) {
+    const json params = open(uri_of(dir.path() / (std::string(c.name) + ".vorn")), c.text);
+    std::vector<std::pair<std::string, int>> found;
+    for (const json& diagnostic : params["diagnostics"]) {
+      found.emplace_back(diagnostic.value("code", ""), diagnostic.value("severity", 0));
+    }
+    EXPECT_EQ(found, c.findings) << c.name << ": " << params.dump();
+  }
+}
+
 TEST_F(Analysis, DocumentsWithoutALocalPathSkipTheWorkspace) {
   // Beside the document's would-be directory there is nothing to find, and a remote host or an
   // editor buffer has no directory at all: no project finding, no imports.
