@@ -33,6 +33,18 @@ TypedValue quantity_of(double magnitude) {
 
 double scaled(const Quantity& q) { return si_scale(q.prefix, q.value); }
 
+// The numeric alternative an operand holds; all null for a text.
+struct Numeric {
+  const Quantity* q;
+  const Float* f;
+  const Int* i;
+};
+
+Numeric numeric(const TypedValue& value) {
+  return {std::get_if<Quantity>(&value.value), std::get_if<Float>(&value.value),
+          std::get_if<Int>(&value.value)};
+}
+
 std::variant<SiPrefix, SourceDiagnostic> si_prefix_of(const Expr::SiValue& si) {
   static constexpr std::array<std::pair<std::string_view, SiPrefix>, 8> kPrefixes{{
       {"p", 0}, {"n", 1}, {"u", 2}, {"m", 3}, {"k", 5}, {"M", 6}, {"G", 7}, {"", 4}}};
@@ -45,12 +57,8 @@ std::variant<SiPrefix, SourceDiagnostic> si_prefix_of(const Expr::SiValue& si) {
 // Addition, or subtraction of right from left.
 Result add_sub(const TypedValue& left, const TypedValue& right, bool subtract, Span span) {
   auto combine = [subtract](double l, double r) { return subtract ? l - r : l + r; };
-  const auto* lq = std::get_if<Quantity>(&left.value);
-  const auto* lf = std::get_if<Float>(&left.value);
-  const auto* li = std::get_if<Int>(&left.value);
-  const auto* rq = std::get_if<Quantity>(&right.value);
-  const auto* rf = std::get_if<Float>(&right.value);
-  const auto* ri = std::get_if<Int>(&right.value);
+  const auto [lq, lf, li] = numeric(left);
+  const auto [rq, rf, ri] = numeric(right);
   if (lq && rq) return quantity_of(combine(scaled(*lq), scaled(*rq)));
   if (lq && rf) return quantity_of(combine(scaled(*lq), rf->value));
   if (lf && rq) return quantity_of(combine(lf->value, scaled(*rq)));
@@ -65,12 +73,8 @@ Result add_sub(const TypedValue& left, const TypedValue& right, bool subtract, S
 }
 
 Result multiply(const TypedValue& left, const TypedValue& right, Span span) {
-  const auto* lq = std::get_if<Quantity>(&left.value);
-  const auto* lf = std::get_if<Float>(&left.value);
-  const auto* li = std::get_if<Int>(&left.value);
-  const auto* rq = std::get_if<Quantity>(&right.value);
-  const auto* rf = std::get_if<Float>(&right.value);
-  const auto* ri = std::get_if<Int>(&right.value);
+  const auto [lq, lf, li] = numeric(left);
+  const auto [rq, rf, ri] = numeric(right);
   if (lq && rf) return quantity_of(scaled(*lq) * rf->value);
   if (lq && ri) return quantity_of(scaled(*lq) * static_cast<double>(ri->value));
   if (lf && rq) return quantity_of(lf->value * scaled(*rq));

@@ -11,12 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "model/ir_placement.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
-
-// Lock level of a placed element; its values are defined with the instance records.
-enum class LockLevel : std::uint8_t;
 
 // A point of a figure: absolute, or an offset from a pin of an instance whose position is not known
 // here.
@@ -224,7 +222,7 @@ struct IrFigure {
   FigureKind kind;
   std::int32_t z = 0;
   bool visible = true;
-  LockLevel lock = static_cast<LockLevel>(5);  // absent
+  LockLevel lock = LockLevel::Absent;
   std::optional<std::int32_t> rot;
   bool interactive = true;
   std::optional<std::pair<double, double>> place;

@@ -70,6 +70,11 @@ std::optional<StyleValue> classify_style_value(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<double> read_style_length(std::string_view value) {
+  while (value.ends_with("mm")) value.remove_suffix(2);
+  return parse_f64(trim_unicode(value));
+}
+
 std::vector<StyleDeclaration> collect_inline_style(const std::vector<InlineStyleDecl>& entries) {
   std::vector<StyleDeclaration> declarations;
   for (const InlineStyleDecl& entry : entries) {

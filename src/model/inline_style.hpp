@@ -20,4 +20,8 @@ std::vector<StyleDeclaration> collect_inline_style(const std::vector<InlineStyle
 // keyword. Nothing for anything else.
 std::optional<StyleValue> classify_style_value(std::string_view text);
 
+// A length setting of a note, figure, plot or trace style: every trailing "mm" removed, then
+// trimmed, then read as a number; nothing when it does not read.
+std::optional<double> read_style_length(std::string_view value);
+
 }  // namespace vorn

@@ -34,6 +34,16 @@ bool fits_type(const TypedValue& value, ParamType type) {
   }
 }
 
+// The settings variables and formulas share: where and how the entry shows.
+template <typename Ir, typename Def>
+void lower_display(const Def& entry, Ir& ir) {
+  ir.placement = lower_placement(entry.placement, Rotation::Absent, MirrorMode::Absent);
+  ir.visible = entry.visible.value_or(true);
+  ir.lock = parse_lock_level(entry.lock);
+  ir.style = build_calc_style(entry.style);
+  ir.span = entry.span;
+}
+
 // The variable, or nothing when its id is taken ("E_CALC_001") or its default does not evaluate.
 std::optional<IrCalcVar> lower_calc_var(const CalcVarDef& var, NameSet& ids,
                                         std::vector<SourceDiagnostic>& diagnostics) {
@@ -70,11 +80,7 @@ std::optional<IrCalcVar> lower_calc_var(const CalcVarDef& var, NameSet& ids,
     }
   }
   ir.label_pos = parse_label_pos(var.label_pos);
-  if (var.placement) ir.placement = lower_placement(*var.placement, Rotation::Absent, MirrorMode::Absent);
-  ir.visible = var.visible.value_or(true);
-  ir.lock = parse_lock_level(var.lock);
-  ir.style = build_calc_style(var.style);
-  ir.span = var.span;
+  lower_display(var, ir);
   return ir;
 }
 
@@ -204,11 +210,7 @@ IrCalcFormula to_ir(const CalcFormulaDef& formula) {
   ir.id = formula.id;
   ir.formula = formula.formula;
   ir.display = formula.display;
-  if (formula.placement) ir.placement = lower_placement(*formula.placement, Rotation::Absent, MirrorMode::Absent);
-  ir.visible = formula.visible.value_or(true);
-  ir.lock = parse_lock_level(formula.lock);
-  ir.style = build_calc_style(formula.style);
-  ir.span = formula.span;
+  lower_display(formula, ir);
   return ir;
 }
 

@@ -84,10 +84,6 @@ std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const De
   return nodes;
 }
 
-std::vector<NetNode> clone_nodes(const std::vector<NetNode>& nodes) {
-  return nodes;
-}
-
 std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
                                             const std::vector<PortDef>& ports,
                                             const std::vector<NetDef>& nets,
@@ -126,13 +122,12 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
       } else if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) {
         const std::vector<NetNode> to = lower_endpoint(right, port_names, net_names);
         for (const std::string& instance : bulk->instances) {
-          statement.add({NetNode{NetNode::InstancePin{instance, bulk->pin}}}, clone_nodes(to));
+          statement.add({NetNode{NetNode::InstancePin{instance, bulk->pin}}}, to);
         }
       } else if (const auto* right_bulk = std::get_if<BulkEndpoint>(&right)) {
         const std::vector<NetNode> from = lower_endpoint(left, port_names, net_names);
         for (const std::string& instance : right_bulk->instances) {
-          statement.add(clone_nodes(from),
-                        {NetNode{NetNode::InstancePin{instance, right_bulk->pin}}});
+          statement.add(from, {NetNode{NetNode::InstancePin{instance, right_bulk->pin}}});
         }
       } else {
         statement.add(lower_endpoint(left, port_names, net_names),

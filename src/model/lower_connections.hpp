@@ -32,6 +32,4 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
 std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const DeclaredNames& ports,
                                     const DeclaredNames& nets);
 
-std::vector<NetNode> clone_nodes(const std::vector<NetNode>& nodes);
-
 }  // namespace vorn

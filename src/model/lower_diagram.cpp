@@ -100,11 +100,6 @@ const PrimitiveChecks flow_checks{
     },
 };
 
-std::optional<IrPlacement> fixed_placement(const std::optional<Placement>& placement) {
-  if (!placement) return std::nullopt;
-  return lower_placement(*placement, Rotation::Absent, MirrorMode::Absent);
-}
-
 }  // namespace
 
 std::pair<std::string, std::optional<std::string>> primitive_args(
@@ -170,7 +165,8 @@ std::vector<IrBlock> lower_blocks(const std::vector<BlockInstance>& blocks,
     auto [shape, label] = primitive_args(block.args);
     lowered.push_back(IrBlock{block.name, std::move(shape), std::move(label),
                               convert_ports(block.ports, bundle_names), block.span,
-                              fixed_placement(block.placement), parse_lock_level(block.lock)});
+                              lower_placement(block.placement, Rotation::Absent, MirrorMode::Absent),
+                              parse_lock_level(block.lock)});
   }
   return lowered;
 }
@@ -180,8 +176,10 @@ std::vector<IrFlowNode> lower_flow_nodes(const std::vector<FlowNodeInstance>& no
   lowered.reserve(nodes.size());
   for (const FlowNodeInstance& node : nodes) {
     auto [shape, label] = primitive_args(node.args);
-    lowered.push_back(IrFlowNode{node.name, std::move(shape), std::move(label), node.span,
-                                 fixed_placement(node.placement), parse_lock_level(node.lock)});
+    lowered.push_back(IrFlowNode{
+        node.name, std::move(shape), std::move(label), node.span,
+        lower_placement(node.placement, Rotation::Absent, MirrorMode::Absent),
+        parse_lock_level(node.lock)});
   }
   return lowered;
 }

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "model/geometry.hpp"
-#include "model/lower_notes.hpp"
+#include "model/inline_style.hpp"
 #include "model/math.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
@@ -22,46 +22,38 @@ namespace {
 
 using Pair = std::pair<double, double>;
 
-FigurePoint lower_point(const FigureCoord& coord) {
-  if (const auto* pin = std::get_if<FigureCoord::PinAnchor>(&coord.value)) {
-    return FigurePoint{FigurePoint::PinAnchor{pin->instance, pin->pin, pin->dx, pin->dy}};
-  }
-  const auto& point = std::get<FigureCoord::Absolute>(coord.value);
-  return FigurePoint{FigurePoint::Absolute{point.x, point.y}};
-}
-
 FigureKind lower_kind(const FigureShape& shape) {
   return std::visit(
       [](const auto& s) -> FigureKind {
         using S = std::decay_t<decltype(s)>;
         using K = FigureKind;
         if constexpr (std::is_same_v<S, FigureShape::Line>) {
-          return K{K::Line{lower_point(s.from), lower_point(s.to)}};
+          return K{K::Line{lower_figure_point(s.from), lower_figure_point(s.to)}};
         } else if constexpr (std::is_same_v<S, FigureShape::Rect>) {
-          return K{K::Rect{lower_point(s.place), s.size}};
+          return K{K::Rect{lower_figure_point(s.place), s.size}};
         } else if constexpr (std::is_same_v<S, FigureShape::Circle>) {
-          return K{K::Circle{lower_point(s.center), s.radius}};
+          return K{K::Circle{lower_figure_point(s.center), s.radius}};
         } else if constexpr (std::is_same_v<S, FigureShape::Ellipse>) {
-          return K{K::Ellipse{lower_point(s.place), s.radii}};
+          return K{K::Ellipse{lower_figure_point(s.place), s.radii}};
         } else if constexpr (std::is_same_v<S, FigureShape::Arc>) {
-          return K{K::Arc{lower_point(s.center), s.radius, s.from_deg, s.sweep_deg}};
+          return K{K::Arc{lower_figure_point(s.center), s.radius, s.from_deg, s.sweep_deg}};
         } else if constexpr (std::is_same_v<S, FigureShape::Arrow>) {
-          return K{K::Arrow{lower_point(s.from), lower_point(s.to)}};
+          return K{K::Arrow{lower_figure_point(s.from), lower_figure_point(s.to)}};
         } else if constexpr (std::is_same_v<S, FigureShape::Text>) {
-          return K{K::Text{lower_point(s.place), s.text}};
+          return K{K::Text{lower_figure_point(s.place), s.text}};
         } else if constexpr (std::is_same_v<S, FigureShape::Triangle>) {
-          return K{K::Triangle{lower_point(s.place), s.size}};
+          return K{K::Triangle{lower_figure_point(s.place), s.size}};
         } else if constexpr (std::is_same_v<S, FigureShape::Polygon>) {
-          return K{K::Polygon{lower_point(s.place), s.points}};
+          return K{K::Polygon{lower_figure_point(s.place), s.points}};
         } else if constexpr (std::is_same_v<S, FigureShape::Polyline>) {
-          return K{K::Polyline{lower_point(s.from), s.points}};
+          return K{K::Polyline{lower_figure_point(s.from), s.points}};
         } else if constexpr (std::is_same_v<S, FigureShape::Parametric>) {
           return K{K::Parametric{s.x_expr, s.y_expr, s.t_start, s.t_end, s.t_step,
                                  s.connect == "none" ? ParametricConnect::None : ParametricConnect::Line}};
         } else if constexpr (std::is_same_v<S, FigureShape::Pattern>) {
           IrPatternOp op;
           if (const auto* rotate = std::get_if<PatternOp::Rotate>(&s.op.value)) {
-            op.value = IrPatternOp::Rotate{lower_point(rotate->center), rotate->count, rotate->step_deg};
+            op.value = IrPatternOp::Rotate{lower_figure_point(rotate->center), rotate->count, rotate->step_deg};
           } else {
             const auto& grid = std::get<PatternOp::Grid>(s.op.value);
             op.value = IrPatternOp::Grid{grid.count_x, grid.count_y, grid.dx, grid.dy};
@@ -299,6 +291,14 @@ std::uint64_t copies_of(const IrFigure& figure) {
 
 }  // namespace
 
+FigurePoint lower_figure_point(const FigureCoord& coord) {
+  if (const auto* pin = std::get_if<FigureCoord::PinAnchor>(&coord.value)) {
+    return FigurePoint{FigurePoint::PinAnchor{pin->instance, pin->pin, pin->dx, pin->dy}};
+  }
+  const auto& point = std::get<FigureCoord::Absolute>(coord.value);
+  return FigurePoint{FigurePoint::Absolute{point.x, point.y}};
+}
+
 std::string expression_number(double value) {
   if (std::isnan(value)) return "NaN";
   // The fixed format without a precision is the shortest text that reads back exactly; the widest
@@ -329,20 +329,16 @@ FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis) 
     }
     return FigureKind{std::move(out)};
   }
-  if (const auto* polygon = std::get_if<FigureKind::Polygon>(&kind.value)) {
-    FigureKind::Polygon out{mirror_point(polygon->place, axis), {}};
-    out.points.reserve(polygon->points.size());
-    for (Pair point : polygon->points) out.points.push_back(mirror_pair(point, axis));
-    return FigureKind{std::move(out)};
-  }
-  if (const auto* polyline = std::get_if<FigureKind::Polyline>(&kind.value)) {
-    FigureKind::Polyline out{mirror_point(polyline->from, axis), {}};
-    out.points.reserve(polyline->points.size());
-    for (Pair point : polyline->points) out.points.push_back(mirror_pair(point, axis));
-    return FigureKind{std::move(out)};
-  }
   if (const auto* curve = std::get_if<FigureKind::Parametric>(&kind.value)) return mirror_parametric(*curve, axis);
-  return map_figure_points(kind, [&axis](const FigurePoint& point) { return mirror_point(point, axis); });
+  FigureKind out = map_figure_points(kind, [&axis](const FigurePoint& point) { return mirror_point(point, axis); });
+  // The number lists of polygons and polylines are mirrored like their first point.
+  std::vector<Pair>* points = nullptr;
+  if (auto* polygon = std::get_if<FigureKind::Polygon>(&out.value)) points = &polygon->points;
+  if (auto* polyline = std::get_if<FigureKind::Polyline>(&out.value)) points = &polyline->points;
+  if (points != nullptr) {
+    for (Pair& point : *points) point = mirror_pair(point, axis);
+  }
+  return out;
 }
 
 void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics) {

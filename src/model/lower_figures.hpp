@@ -19,6 +19,9 @@ inline constexpr std::uint64_t kMaxGeneratedFigures = 100000;
 // Parametric curves with more samples than this are refused.
 inline constexpr std::uint64_t kMaxParametricSamples = 100000;
 
+// A written point of a figure or plot: absolute, or an offset from an instance's pin.
+FigurePoint lower_figure_point(const FigureCoord& coord);
+
 // The accepted figures of `module` in source order, then their generated copies; findings are
 // appended to `diagnostics` as found. `anchors` are the names a pin-anchored point may refer to.
 std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,

@@ -10,12 +10,6 @@
 namespace vorn {
 namespace {
 
-std::optional<IrPlacement> placement_of(const std::optional<Placement>& placement,
-                                        Rotation rotation, MirrorMode mirror) {
-  if (!placement) return std::nullopt;
-  return lower_placement(*placement, rotation, mirror);
-}
-
 NcSpec nc_of(const InstanceDef& instance) {
   if (instance.nc_all) return NcSpec{NcSpec::All{}};
   if (!instance.nc_pins.empty()) return NcSpec{NcSpec::Pins{instance.nc_pins}};
@@ -47,13 +41,13 @@ IrInstance lower_instance(const InstanceDef& instance, const ParamValues& values
   lowered.rotation = rotation_from_degrees(instance.rot);
   lowered.mirror = parse_mirror_mode(instance.mirror);
   lowered.lock = parse_lock_level(instance.lock);
-  lowered.placement = placement_of(instance.placement, lowered.rotation, lowered.mirror);
+  lowered.placement = lower_placement(instance.placement, lowered.rotation, lowered.mirror);
   for (const UnitOverride& unit : instance.unit_overrides) {
     IrUnitOverride settings;
     settings.rotation = rotation_from_degrees(unit.rot);
     settings.mirror = parse_mirror_mode(unit.mirror);
     settings.lock = parse_lock_level(unit.lock);
-    settings.placement = placement_of(unit.placement, settings.rotation, settings.mirror);
+    settings.placement = lower_placement(unit.placement, settings.rotation, settings.mirror);
     lowered.unit_overrides.insert_or_assign(unit.suffix, std::move(settings));
   }
   lowered.nc = nc_of(instance);

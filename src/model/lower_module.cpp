@@ -47,7 +47,7 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
   const AnchorNames anchors = anchor_names(lowered.instances, lowered.net_taps);
   lowered.notes = lower_notes(module, anchors, diagnostics);
   lowered.figures = lower_figures(module, anchors, diagnostics);
-  lowered.plots = lower_plots(module.plots, lowered.instances, lowered.net_taps, diagnostics);
+  lowered.plots = lower_plots(module.plots, anchors, diagnostics);
   std::tie(lowered.calc_vars, lowered.calc_formulas) =
       lower_calcs(module.calc_vars, module.calc_formulas, lowered.instances, parts, diagnostics);
 

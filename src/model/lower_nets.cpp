@@ -87,7 +87,7 @@ std::vector<IrNetTap> lower_net_taps(const std::vector<NetTapInstance>& taps,
     ir.rotation = rotation_from_degrees(tap.rot);
     ir.mirror = parse_mirror_mode(tap.mirror);
     ir.lock = parse_lock_level(tap.lock);
-    if (tap.placement) ir.placement = lower_placement(*tap.placement, ir.rotation, ir.mirror);
+    ir.placement = lower_placement(tap.placement, ir.rotation, ir.mirror);
     ir.style = collect_inline_style(tap.style);
     ir.symbol = lower_symbol_template(tap.symbol);
     ir.label_offset = tap.label_offset;

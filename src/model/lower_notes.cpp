@@ -4,11 +4,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/inline_style.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
-#include "text/numbers.hpp"
 #include "text/quote.hpp"
-#include "text/trim.hpp"
 
 namespace vorn {
 namespace {
@@ -54,11 +53,6 @@ bool check_inline_note(std::string_view id, std::string_view text, const Span& s
   return false;
 }
 
-std::optional<double> read_style_length(std::string_view value) {
-  while (value.ends_with("mm")) value.remove_suffix(2);
-  return parse_f64(trim_unicode(value));
-}
-
 std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
                                 std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<IrNote> notes;
@@ -83,9 +77,7 @@ std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anch
     note.id = entry.id;
     note.text = entry.body;
     note.origin.value = NoteOrigin::Block{};
-    if (entry.placement) {
-      note.placement = lower_placement(*entry.placement, rotation_from_degrees(entry.rot), MirrorMode::Absent);
-    }
+    note.placement = lower_placement(entry.placement, rotation_from_degrees(entry.rot), MirrorMode::Absent);
     note.visible = entry.visible.value_or(true);
     note.lock = parse_lock_level(entry.lock);
     note.style = lower_note_style(entry.style);

@@ -2,7 +2,6 @@
 // connection statements, sharing one set of ids.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +20,5 @@ bool check_inline_note(std::string_view id, std::string_view text, const Span& s
 // appended to `diagnostics` as found. `anchors` are the names a placement may refer to.
 std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
                                 std::vector<SourceDiagnostic>& diagnostics);
-
-// A length setting of a note or figure style: every trailing "mm" removed, then trimmed, then read
-// as a number; nothing when it does not read.
-std::optional<double> read_style_length(std::string_view value);
 
 }  // namespace vorn

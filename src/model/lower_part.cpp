@@ -65,7 +65,7 @@ std::string_view pin_type_keyword(PinType type) {
   return "passive";
 }
 
-PinSide parse_pin_side(const std::optional<std::string>& side) {
+PinSide parse_pin_side(std::optional<std::string_view> side) {
   if (!side) return PinSide::None;
   if (*side == "left") return PinSide::Left;
   if (*side == "right") return PinSide::Right;

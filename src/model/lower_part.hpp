@@ -23,7 +23,7 @@ std::string_view pin_type_keyword(PinType type);
 std::string_view pin_type_name(PinType type);
 
 // The side named by `side` ("left", "right", "top", "bottom", exact); None for anything else.
-PinSide parse_pin_side(const std::optional<std::string>& side);
+PinSide parse_pin_side(std::optional<std::string_view> side);
 
 // The template name and arguments of a symbol declaration; its span is not kept.
 SymbolRef clone_symbol_ref(const SymbolDecl& decl);

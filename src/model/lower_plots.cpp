@@ -1,33 +1,20 @@
 #include "model/lower_plots.hpp"
 
 #include <string>
-#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <variant>
 
+#include "model/inline_style.hpp"
+#include "model/lower_figures.hpp"
 #include "model/math.hpp"
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
-#include "text/trim.hpp"
 
 namespace vorn {
 namespace {
-
-FigurePoint figure_point(const FigureCoord& coord) {
-  return std::visit(
-      [](const auto& c) -> FigurePoint {
-        using C = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<C, FigureCoord::Absolute>) {
-          return FigurePoint{FigurePoint::Absolute{c.x, c.y}};
-        } else {
-          return FigurePoint{FigurePoint::PinAnchor{c.instance, c.pin, c.dx, c.dy}};
-        }
-      },
-      coord.value);
-}
 
 std::optional<TraceStyle> trace_style(const std::vector<InlineStyleDecl>& declarations) {
   if (declarations.empty()) return std::nullopt;
@@ -39,7 +26,7 @@ std::optional<TraceStyle> trace_style(const std::vector<InlineStyleDecl>& declar
       style.dash = std::string(strip_quotes(d.value));
     } else if (d.name == "stroke_width") {
       // A width that does not read leaves the earlier one.
-      if (std::optional<double> width = parse_length_mm(d.value)) style.stroke_width = width;
+      if (std::optional<double> width = read_style_length(d.value)) style.stroke_width = width;
     }
   }
   return style;
@@ -59,9 +46,9 @@ std::optional<PlotStyle> plot_style(const std::vector<InlineStyleDecl>& declarat
       style.text_color = std::string(strip_quotes(d.value));
     } else if (d.name == "border_width") {
       // Unlike a trace's width, a value that does not read clears the earlier one.
-      style.border_width = parse_length_mm(d.value);
+      style.border_width = read_style_length(d.value);
     } else if (d.name == "font_size") {
-      style.font_size = parse_length_mm(d.value);
+      style.font_size = read_style_length(d.value);
     }
   }
   return style;
@@ -110,19 +97,9 @@ IrPlotAxis lower_plot_axis(const std::optional<PlotAxis>& axis) {
   return lowered;
 }
 
-std::optional<double> parse_length_mm(std::string_view text) {
-  while (text.ends_with("mm")) text.remove_suffix(2);
-  return parse_f64(trim_unicode(text));
-}
-
-std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const std::vector<IrInstance>& instances,
-                                const std::vector<IrNetTap>& net_taps, std::vector<SourceDiagnostic>& diagnostics) {
+std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const AnchorNames& anchors,
+                                std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<IrPlot> lowered;
-  if (plots.empty()) return lowered;
-
-  std::unordered_set<std::string_view> anchors;
-  for (const IrInstance& instance : instances) anchors.insert(instance.name);
-  for (const IrNetTap& tap : net_taps) anchors.insert(tap.id);
   std::unordered_set<std::string_view> seen_ids;
 
   for (const PlotDef& plot : plots) {
@@ -171,7 +148,7 @@ std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const std::ve
     }
 
     ir.id = plot.id;
-    if (plot.place) ir.place = figure_point(*plot.place);
+    if (plot.place) ir.place = lower_figure_point(*plot.place);
     if (plot.size) ir.size = *plot.size;
     ir.max_points = plot.max_points;
     ir.style = plot_style(plot.style);

@@ -3,11 +3,9 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <vector>
 
-#include "model/ir_instance.hpp"
-#include "model/ir_net.hpp"
+#include "model/anchor_names.hpp"
 #include "model/ir_plot.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
@@ -18,14 +16,11 @@ namespace vorn {
 // every field absent or false.
 IrPlotAxis lower_plot_axis(const std::optional<PlotAxis>& axis);
 
-// The text without every trailing "mm", trimmed, read as a number; nothing when it does not read.
-std::optional<double> parse_length_mm(std::string_view text);
-
-// Plots in source order. A duplicate id ("E_PLOT_001"), a pin anchor on an instance that is neither
-// an instance nor a net tap of the module ("E_PLOT_003") or traces or samples without an x range or
+// Plots in source order. A duplicate id ("E_PLOT_001"), a pin anchor on a name outside `anchors`
+// ("E_PLOT_003") or traces or samples without an x range or
 // a source ("E_PLOT_RANGE") drop the plot; an invalid trace expression ("E_PLOT_004") drops only
 // that trace.
-std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const std::vector<IrInstance>& instances,
-                                const std::vector<IrNetTap>& net_taps, std::vector<SourceDiagnostic>& diagnostics);
+std::vector<IrPlot> lower_plots(const std::vector<PlotDef>& plots, const AnchorNames& anchors,
+                                std::vector<SourceDiagnostic>& diagnostics);
 
 }  // namespace vorn

@@ -17,18 +17,8 @@ std::variant<PortDirection, SourceDiagnostic> parse_port_direction(std::string_v
 
 std::optional<IrPortSide> parse_port_side(const std::optional<PortSide>& side) {
   if (!side) return std::nullopt;
-  PinSide pin_side = PinSide::None;
-  if (side->side_name == "left") {
-    pin_side = PinSide::Left;
-  } else if (side->side_name == "right") {
-    pin_side = PinSide::Right;
-  } else if (side->side_name == "top") {
-    pin_side = PinSide::Top;
-  } else if (side->side_name == "bottom") {
-    pin_side = PinSide::Bottom;
-  } else {
-    return std::nullopt;
-  }
+  const PinSide pin_side = parse_pin_side(side->side_name);
+  if (pin_side == PinSide::None) return std::nullopt;
   return IrPortSide{pin_side, side->slot};
 }
 
@@ -37,28 +27,25 @@ std::vector<IrPort> lower_ports(const std::vector<PortDef>& ports,
                                 std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<IrPort> lowered;
   for (const PortDef& port : ports) {
-    auto direction = parse_port_direction(port.direction, port.span);
+    PinType pin_type = PinType::Bidirectional;
+    std::optional<std::string> bundle;
     if (bundle_names.contains(port.port_type)) {
-      if (auto* finding = std::get_if<SourceDiagnostic>(&direction)) {
+      bundle = port.port_type;
+    } else {
+      auto type = parse_pin_type(port.port_type, port.span);
+      if (auto* finding = std::get_if<SourceDiagnostic>(&type)) {
         diagnostics.push_back(std::move(*finding));
         continue;
       }
-      lowered.push_back(IrPort{port.name, std::get<PortDirection>(direction),
-                               PinType::Bidirectional, port.port_type, parse_port_side(port.side)});
-      continue;
+      pin_type = std::get<PinType>(type);
     }
-    auto pin_type = parse_pin_type(port.port_type, port.span);
-    if (auto* finding = std::get_if<SourceDiagnostic>(&pin_type)) {
-      diagnostics.push_back(std::move(*finding));
-      continue;
-    }
+    auto direction = parse_port_direction(port.direction, port.span);
     if (auto* finding = std::get_if<SourceDiagnostic>(&direction)) {
       diagnostics.push_back(std::move(*finding));
       continue;
     }
-    lowered.push_back(IrPort{port.name, std::get<PortDirection>(direction),
-                             std::get<PinType>(pin_type), std::nullopt,
-                             parse_port_side(port.side)});
+    lowered.push_back(IrPort{port.name, std::get<PortDirection>(direction), pin_type,
+                             std::move(bundle), parse_port_side(port.side)});
   }
   return lowered;
 }

@@ -75,10 +75,6 @@ std::string node_debug(const NetNode& node);
 // Covers the variant and every field, so equal nodes hash alike.
 std::size_t node_hash(const NetNode& node);
 
-struct NetNodeHash {
-  std::size_t operator()(const NetNode& node) const { return node_hash(node); }
-};
-
 }  // namespace vorn
 
 template <>

@@ -39,4 +39,10 @@ IrPlacement lower_placement(const Placement& placement, Rotation rotation, Mirro
                      rotation,         mirror,      placement.anchor};
 }
 
+std::optional<IrPlacement> lower_placement(const std::optional<Placement>& placement,
+                                           Rotation rotation, MirrorMode mirror) {
+  if (!placement) return std::nullopt;
+  return lower_placement(*placement, rotation, mirror);
+}
+
 }  // namespace vorn

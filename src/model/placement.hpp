@@ -22,4 +22,8 @@ LockLevel parse_lock_level(const std::optional<std::string>& text);
 
 IrPlacement lower_placement(const Placement& placement, Rotation rotation, MirrorMode mirror);
 
+// As above; nothing without a placement.
+std::optional<IrPlacement> lower_placement(const std::optional<Placement>& placement,
+                                           Rotation rotation, MirrorMode mirror);
+
 }  // namespace vorn

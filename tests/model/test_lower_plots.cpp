@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/build_ir.hpp"
+#include "model/inline_style.hpp"
 #include "model/lower_plots.hpp"
 #include "model_support.hpp"
 
@@ -69,7 +70,7 @@ TEST(LowerPlots, XRangeIsNeededOnlyForFunctionsAndSamplesWithoutSource) {
     plot.y_axis = numeric;
     if (c.source) plot.source = "data.csv";
     std::vector<SourceDiagnostic> diagnostics;
-    std::vector<IrPlot> plots = lower_plots({plot}, {}, {}, diagnostics);
+    std::vector<IrPlot> plots = lower_plots({plot}, {}, diagnostics);
     if (c.reported) {
       EXPECT_TRUE(plots.empty());
       EXPECT_EQ(render(diagnostics),
@@ -218,7 +219,7 @@ TEST(LowerPlots, LengthsDropTrailingMillimetresThenBlanks) {
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(parse_length_mm(text), expected);
+    EXPECT_EQ(read_style_length(text), expected);
   }
 }
 
@@ -230,7 +231,7 @@ IrPlot styled_plot(std::vector<InlineStyleDecl> plot_style, std::vector<InlineSt
   plot.style = std::move(plot_style);
   plot.traces.push_back(TraceDef{"t", "x", std::nullopt, false, std::move(trace_style), {}});
   std::vector<SourceDiagnostic> diagnostics;
-  std::vector<IrPlot> plots = lower_plots({plot}, {}, {}, diagnostics);
+  std::vector<IrPlot> plots = lower_plots({plot}, {}, diagnostics);
   EXPECT_TRUE(diagnostics.empty());
   return plots.empty() ? IrPlot{} : plots[0];
 }

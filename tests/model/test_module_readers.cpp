@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/drc_ignore.hpp"
@@ -72,26 +73,9 @@ TEST(DrcIgnore, ScannerAnswersInAnyOrder) {
   EXPECT_EQ(scan_drc_ignore(text, on_line(5)), Codes{});
 }
 
-std::optional<StyleValue> value(StyleValue::Color v) {
-  return StyleValue{v};
-}
-std::optional<StyleValue> value(StyleValue::Number v) {
-  return StyleValue{v};
-}
-std::optional<StyleValue> value(StyleValue::Keyword v) {
-  return StyleValue{v};
-}
-std::optional<StyleValue> value(StyleValue::Tuple v) {
-  return StyleValue{v};
-}
-std::optional<StyleValue> value(StyleValue::String v) {
-  return StyleValue{v};
-}
-std::optional<StyleValue> value(StyleValue::Bool v) {
-  return StyleValue{v};
-}
-std::optional<StyleValue> value(StyleValue::Int v) {
-  return StyleValue{v};
+template <typename Alternative>
+std::optional<StyleValue> value(Alternative v) {
+  return StyleValue{std::move(v)};
 }
 
 TEST(InlineStyle, ClassifyStyleValue) {
