@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "../workspace/helpers/test_support.hpp"
-#include "analysis_support.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/uri.hpp"
 #include "workspace/imports.hpp"
+#include "render.hpp"
 
 namespace vorn {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
-#include "analysis_support.hpp"
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
+#include "render.hpp"
 
 namespace vorn {
 namespace {

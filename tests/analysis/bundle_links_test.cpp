@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis/bundle_links.hpp"
-#include "analysis_support.hpp"
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
+#include "render.hpp"
 
 namespace vorn {
 namespace {
@@ -57,19 +57,6 @@ module Dev {
     }
 }
 )";
-
-// "from -> to" for each connection.
-std::vector<std::string> render(const std::vector<IrConnection>& connections) {
-  std::vector<std::string> out;
-  for (const IrConnection& connection : connections) {
-    std::string line;
-    for (const NetNode& node : connection.from) line += node_display(node) + " ";
-    line += connection.is_equality ? "== " : "-> ";
-    for (std::size_t i = 0; i < connection.to.size(); ++i) line += (i > 0 ? " " : "") + node_display(connection.to[i]);
-    out.push_back(std::move(line));
-  }
-  return out;
-}
 
 struct Checked {
   std::vector<std::string> connections;  // of the last module

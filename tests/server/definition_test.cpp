@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lsp_client.hpp"
+#include "sensors_library.hpp"
 #include "text/uri.hpp"
 
 namespace vorn::test {
@@ -16,20 +17,6 @@ constexpr std::string_view project = R"(project {
   libraries {
     vendor: { path: "vendor" }
   }
-}
-)";
-
-constexpr std::string_view library = R"(library {
-    name: "sensors"
-    version: "1.0.0"
-}
-
-part Thermistor {
-    pins {
-        a: passive @1
-        b: passive @2
-    }
-    symbol: resistor
 }
 )";
 
@@ -86,7 +73,7 @@ class Definition : public ::testing::Test {
   void SetUp() override {
     root = dir.path() / "proj \xC3\xBC";
     write_file(root / "board.vproj", project);
-    write_file(root / "vendor" / "sensors.vlib", library);
+    write_file(root / "vendor" / "sensors.vlib", sensors_library);
     uri = *path_to_file_uri((root / "main.vorn").string());
     server.initialize();
     server.notify("textDocument/didOpen", did_open(uri, document));
@@ -160,7 +147,7 @@ TEST_F(Definition, UsePathsOpenTheImportedFile) {
   EXPECT_EQ(definition(at("sensors::", 6)), location(vendor_file, file_start));
   // On a name of the import list, the word search applies: the part inside the library file.
   EXPECT_EQ(definition(at("{Thermistor}", 1)),
-            location(vendor_file, span_range(library, "part Thermistor", "\n}")));
+            location(vendor_file, span_range(sensors_library, "part Thermistor", "\n}")));
   const json resistor = definition(at("{Resistor}", 1));
   EXPECT_EQ(resistor["uri"], stdlib_file);
   EXPECT_EQ(resistor["range"]["start"], point(11, 0));
@@ -174,7 +161,7 @@ TEST_F(Definition, LocalAndImportedDefinitions) {
   EXPECT_EQ(definition(at("module Plan", 8)), location(uri, span_range(document, "module Plan", "\n}")));
   // An imported part: the range is in the library file's own lines.
   EXPECT_EQ(definition(at("T1: Thermistor", 6)),
-            location(vendor_file, span_range(library, "part Thermistor", "\n}")));
+            location(vendor_file, span_range(sensors_library, "part Thermistor", "\n}")));
 }
 
 TEST_F(Definition, NamesWithoutTarget) {

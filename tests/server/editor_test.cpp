@@ -9,23 +9,10 @@
 #include <string_view>
 
 #include "lsp_client.hpp"
+#include "sensors_library.hpp"
 
 namespace vorn::test {
 namespace {
-
-constexpr std::string_view library = R"(library {
-    name: "sensors"
-    version: "1.0.0"
-}
-
-part Thermistor {
-    pins {
-        a: passive @1
-        b: passive @2
-    }
-    symbol: resistor
-}
-)";
 
 constexpr std::string_view document = R"(use sensors::{Thermistor}
 
@@ -158,7 +145,7 @@ class EditorRequests : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-editor-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     directory = pattern;
-    std::ofstream(directory / "sensors.vlib") << library;
+    std::ofstream(directory / "sensors.vlib") << sensors_library;
     uri = "file://" + (directory / "main.vorn").string();
   }
 

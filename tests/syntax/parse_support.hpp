@@ -8,21 +8,11 @@
 #include "syntax/ast.hpp"
 #include "syntax/parse_source.hpp"
 #include "syntax/span.hpp"
+#include "module_text.hpp"
 
 #include <gtest/gtest.h>
 
 namespace vorn::test {
-
-// The only module of `text`; fails the test on any diagnostic.
-inline ModuleDef module_of(std::string_view text) {
-  ParseResult result = parse_source(text);
-  EXPECT_TRUE(result.diagnostics.empty()) << text << "\n" << result.diagnostics[0].message;
-  if (result.ast.modules.size() != 1) {
-    ADD_FAILURE() << "expected one module in " << text;
-    return {};
-  }
-  return std::move(result.ast.modules[0]);
-}
 
 // The span of the first occurrence of `needle` in `text`, or of its first `length` bytes.
 inline Span span_for(std::string_view text, std::string_view needle,

@@ -1,10 +1,11 @@
-// Compact renderings of findings for the analysis tests.
+// Compact renderings of findings and connections, so that tests compare whole lists at once.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/net_node.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn::test {
@@ -22,6 +23,27 @@ inline std::string render(const SourceDiagnostic& d) {
 inline std::vector<std::string> render(const std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<std::string> out;
   for (const SourceDiagnostic& d : diagnostics) out.push_back(render(d));
+  return out;
+}
+
+// "U1.A U2.A -> net:GND", or with "==" for an equality link.
+inline std::string render(const IrConnection& connection) {
+  std::string out;
+  auto nodes = [&out](const std::vector<NetNode>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) out += ' ';
+      out += node_display(list[i]);
+    }
+  };
+  nodes(connection.from);
+  out += connection.is_equality ? " == " : " -> ";
+  nodes(connection.to);
+  return out;
+}
+
+inline std::vector<std::string> render(const std::vector<IrConnection>& connections) {
+  std::vector<std::string> out;
+  for (const IrConnection& connection : connections) out.push_back(render(connection));
   return out;
 }
 
