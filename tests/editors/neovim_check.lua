@@ -163,7 +163,7 @@ local function complete_line(text)
   local timer = vim.loop.new_timer()
   timer:start(50, 50, vim.schedule_wrap(function()
     local items = vim.fn.complete_info({ "items" }).items
-    if #items > 0 or vim.loop.now() > deadline then
+    if not words and (#items > 0 or vim.loop.now() > deadline) then
       timer:stop()
       words = vim.tbl_map(function(item)
         return item.word
