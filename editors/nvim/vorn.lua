@@ -60,8 +60,8 @@ local function drill_down_status(_, result)
   if type(result) ~= "table" or type(result.message) ~= "string" then
     return
   end
-  local warning = result.level == "warning" or result.level == 1
-  vim.notify(result.message, warning and vim.log.levels.WARN or vim.log.levels.INFO)
+  local level = result.level == "warning" and vim.log.levels.WARN or vim.log.levels.INFO
+  vim.notify(result.message, level)
 end
 
 -- On 0.7 the clients are kept here by root directory; later versions reuse them by themselves.
