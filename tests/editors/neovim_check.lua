@@ -206,7 +206,8 @@ module Board {
 local astral_text = valid_text:gsub("        U1: OpAmp\n", "%0"
   .. "        U2: OpAmp(label: \"😀😀😀\", gain: nowhere) place: U1(10, 0)\n")
 
-local misspelt_text = "# vorn-version: 0.6.0\nmodule M {\n  instances {\n    U2: Timer55\n  }\n}\n"
+local misspelt_text = "# vorn-version: 0.6.0\nmodule M {\n  instances {\n    U2: Timer55\n"
+  .. "    B1: block(kind: \"amp\")\n  }\n}\n"
 
 local function check()
   if not (setup and docs and vim.g.vorn_lsp_cmd) then
@@ -284,22 +285,26 @@ local function check()
   expect_lines("hover over U1 after astral characters", hover_lines(),
     { "**Instance** `U1` : `OpAmp`", "", "Defined in module `Amp`" })
 
-  -- gd on a type that nothing defines: the server's warning reaches vim.notify.
+  -- gd where there is nothing to open: the server's explanation reaches vim.notify, as a warning
+  -- for a type that nothing defines, as information for a block primitive.
   local misspelt = open(write("misspelt.vorn", misspelt_text))
   wait_published(misspelt)
-  cursor_to(misspelt, "U2: Timer55", "Timer55")
-  press("gd")
-  local expected = { message = "Unresolved reference `Timer55` — no target to open",
-    level = vim.log.levels.WARN }
-  wait_for("no drill-down warning through vim.notify after gd (got " .. vim.inspect(notifications)
-    .. ")", function()
-    for _, note in ipairs(notifications) do
-      if vim.deep_equal(note, expected) then
-        return true
+  for _, case in ipairs({
+    { "U2: Timer55", "Timer55", "Unresolved reference `Timer55` — no target to open", "WARN" },
+    { "B1: block", "B1", "No implementation to drill down into (block primitive)", "INFO" },
+  }) do
+    cursor_to(misspelt, case[1], case[2])
+    press("gd")
+    local expected = { message = case[3], level = vim.log.levels[case[4]] }
+    wait_for("no " .. case[4] .. " " .. vim.inspect(case[3]) .. " after gd on " .. case[2], function()
+      for _, note in ipairs(notifications) do
+        if vim.deep_equal(note, expected) then
+          return true
+        end
       end
-    end
-    return false
-  end)
+      return false
+    end)
+  end
 
   -- The example project: no error finding; the built-in parts it imports are one key away.
   local blinker = open(checkout .. "/examples/blinker/blinker.vorn")
