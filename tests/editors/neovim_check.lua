@@ -86,7 +86,8 @@ end
 
 -- Typed keys, with the user's mappings, run to the end before this returns.
 local function press(keys, flags)
-  vim.api.nvim_feedkeys(vim.api.nvim_replace_termcodes(keys, true, false, true), flags or "mx", false)
+  local typed = vim.api.nvim_replace_termcodes(keys, true, false, true)
+  vim.api.nvim_feedkeys(typed, flags or "mx", false)
 end
 
 local function floating_windows()
@@ -121,8 +122,8 @@ local function expect_lines(what, got, expected)
   end
 end
 
--- Presses `keys` on `word` in the line holding `line_text` and waits for the jump into the file whose
--- path ends in `file_end`, onto the line that starts with `target`; then returns to `buf`.
+-- Presses `keys` on `word` in the line holding `line_text` and waits for the jump into the file
+-- whose path ends in `file_end`, onto the line that starts with `target`; then returns to `buf`.
 local function expect_jump(buf, keys, line_text, word, file_end, target)
   cursor_to(buf, line_text, word)
   press(keys)
@@ -268,7 +269,7 @@ local function check()
   cursor_to(valid, "U1: OpAmp", "U1")
   local words, line = complete_line("U2: Op")
   if not vim.tbl_contains(words, "OpAmp") or vim.trim(line) ~= "U2: OpAmp" then
-    fail("completing \"U2: Op\" offered " .. vim.inspect(words) .. " and left " .. vim.inspect(line))
+    fail("completing U2: Op offered " .. vim.inspect(words) .. " and left " .. vim.inspect(line))
   end
 
   -- Positions after characters outside the Basic Multilingual Plane.
@@ -296,7 +297,7 @@ local function check()
     cursor_to(misspelt, case[1], case[2])
     press("gd")
     local expected = { message = case[3], level = vim.log.levels[case[4]] }
-    wait_for("no " .. case[4] .. " " .. vim.inspect(case[3]) .. " after gd on " .. case[2], function()
+    wait_for(case[4] .. " " .. vim.inspect(case[3]) .. " missing after gd on " .. case[2], function()
       for _, note in ipairs(notifications) do
         if vim.deep_equal(note, expected) then
           return true
