@@ -15,6 +15,8 @@ import statistics
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # importing the other scripts leaves no __pycache__ here
+
 from didopen import ROOT, Server
 
 PROJECT = 'project {\n  name: "bench"\n  version: "0.1.0"\n}\n'

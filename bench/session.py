@@ -33,6 +33,8 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True  # importing the other scripts leaves no __pycache__ here
+
 import didchange
 import didopen
 from didchange import did_change, did_open, project
