@@ -4,7 +4,8 @@ through the server binary over pipes, for a project of 1,000, 10,000 and 100,000
 file beside the document, `use` statements of several built-in libraries, parts of its own, and
 modules whose instances and connections the rule check walks. Each sample is one keystroke: the
 change is sent only after the publication of the message before it (the didOpen's for the first)
-has been read, and ends at the publication of its own text.
+has been read, and ends at the publication of its own text. Beside the times, the server's CPU
+time per keystroke (steadier on a loaded machine).
 
 Usage: bench/didchange.py [--binary build/release/vorn-lsp] [--runs 40] [--lines 1000 10000 100000]
 """
@@ -111,7 +112,10 @@ def measure(binary, line_count, runs, directory):
     server.time_to_publish(did_open(uri, text), uri)
     times = []
     codes = {}
+    cpu = 0.0
     for run in range(runs + 3):  # the first runs warm up and are not counted
+        if run == 3:
+            cpu = server.cpu()
         # A keystroke: the text changes in a comment at its end, so the findings stay the same.
         changed = text + f"// edit {run}\n"
         elapsed, published = server.time_to_publish(did_change(uri, run + 2, changed), uri)
@@ -120,8 +124,9 @@ def measure(binary, line_count, runs, directory):
         codes = {}
         for diagnostic in published["diagnostics"]:
             codes[diagnostic.get("code")] = codes.get(diagnostic.get("code"), 0) + 1
+    cpu = (server.cpu() - cpu) / runs
     server.close()
-    return len(text.splitlines()), len(text.encode()), codes, times
+    return len(text.splitlines()), len(text.encode()), codes, times, cpu
 
 
 def percentile(sorted_values, fraction):
@@ -137,17 +142,21 @@ def main():
     if not os.access(args.binary, os.X_OK):
         sys.exit(f"no server binary at {args.binary} (build the release preset or pass --binary)")
     print(f"didChange -> publishDiagnostics through {args.binary} ({args.runs} runs each)")
-    medians = []
+    medians, cpus = [], []
     with tempfile.TemporaryDirectory(prefix="vorn-bench-") as directory:
         for line_count in args.lines:
-            lines, size, codes, times = measure(args.binary, line_count, args.runs, directory)
+            lines, size, codes, times, cpu = measure(args.binary, line_count, args.runs,
+                                                     directory)
             ms = sorted(t * 1000 for t in times)
             medians.append(statistics.median(ms))
+            cpus.append(cpu)
             print(f"{lines:6d} lines {size / 1024:7.1f} KiB  p50 {medians[-1]:8.2f} ms  "
-                  f"p90 {percentile(ms, 0.9):8.2f} ms  min {ms[0]:8.2f} ms  findings {codes}")
+                  f"p90 {percentile(ms, 0.9):8.2f} ms  min {ms[0]:8.2f} ms  "
+                  f"server CPU {cpu * 1000:8.2f} ms each  findings {codes}")
     for index in range(1, len(medians)):
-        print(f"p50 ratio {args.lines[index]}/{args.lines[index - 1]} lines: "
-              f"{medians[index] / medians[index - 1]:.2f}")
+        print(f"ratio {args.lines[index]}/{args.lines[index - 1]} lines: p50 "
+              f"{medians[index] / medians[index - 1]:.2f}, server CPU "
+              f"{cpus[index] / cpus[index - 1]:.2f}")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ Usage: bench/didopen.py [--binary build/release/vorn-lsp] [--runs 15] [--lines 1
 """
 
 import argparse
+import glob
 import json
 import os
 import statistics
@@ -138,6 +139,16 @@ class Server:
                 if name == field:
                     return int(value.split()[0]) * 1024
         raise RuntimeError(f"no {field} in the status of process {self.proc.pid}")
+
+    def cpu(self):
+        """Seconds of CPU the server's threads have used so far, from the scheduler's own count
+        in nanoseconds: steadier than times on a loaded machine, where waiting for a core is not
+        work."""
+        seconds = 0.0
+        for task in glob.glob(f"/proc/{self.proc.pid}/task/*/schedstat"):
+            with open(task) as schedstat:
+                seconds += int(schedstat.read().split()[0]) / 1e9
+        return seconds
 
     def close(self):
         self.send({"jsonrpc": "2.0", "id": "bye", "method": "shutdown"})

@@ -9,6 +9,8 @@ Sub-commands (each starts its own server; --binary picks another one):
   findings      time of a keystroke, didChange to its publication, in a document whose first
                 module holds N = 20,000 and 80,000 findings: two-pin instances left unconnected,
                 one a line, and duplicate instances all on one line
+                (both also give the server's CPU time per request or keystroke, freeing the
+                answer after it is written included)
   lag           at 100,000 lines, 20 changes sent every 150 ms whatever the server does: how late
                 each publication arrives after the change it belongs to (each change adds an
                 instance named after its number, so its findings name the change)
@@ -66,16 +68,20 @@ def symbols(args, directory):
     for line_count in args.lines:
         text = args.document(line_count)
         server, uri = opened(args.binary, directory, f"symbols{line_count}.vorn", text)
-        times, size = [], 0
+        times, size, cpu = [], 0, 0.0
         for run in range(args.runs + 1):  # the first run warms up
+            if run == 1:
+                cpu = server.cpu()
             elapsed, size, _ = server.request("textDocument/documentSymbol",
                                               {"textDocument": {"uri": uri}}, f"s{run}")
             if run > 0:
                 times.append(elapsed)
+        cpu = (server.cpu() - cpu) / args.runs
         server.close()
         medians.append(median_ms(times))
         print(f"{len(text.splitlines()):7d} lines  answer {size / 1024:8.1f} KiB  "
-              f"p50 {medians[-1]:8.2f} ms  min {min(times) * 1000:8.2f} ms")
+              f"p50 {medians[-1]:8.2f} ms  min {min(times) * 1000:8.2f} ms  "
+              f"server CPU {cpu * 1000:8.2f} ms each")
     for index in range(1, len(medians)):
         print(f"p50 ratio {args.lines[index]}/{args.lines[index - 1]} lines: "
               f"{medians[index] / medians[index - 1]:.2f}")
@@ -108,17 +114,21 @@ def findings(args, directory):
         for finding_count in args.findings:
             text = make(finding_count)
             server, uri = opened(args.binary, directory, f"findings{finding_count}.vorn", text)
-            times, published = [], None
+            times, published, cpu = [], None, 0.0
             for run in range(args.runs + 1):  # the first run warms up
+                if run == 1:
+                    cpu = server.cpu()
                 changed = text + f"// edit {run}\n"
                 elapsed, published = server.time_to_publish(did_change(uri, run + 2, changed),
                                                             uri)
                 if run > 0:
                     times.append(elapsed)
+            cpu = (server.cpu() - cpu) / args.runs
             server.close()
             medians.append(median_ms(times))
             print(f"{len(published['diagnostics']):7d} findings {shape:11s} "
-                  f"p50 {medians[-1]:8.2f} ms  min {min(times) * 1000:8.2f} ms")
+                  f"p50 {medians[-1]:8.2f} ms  min {min(times) * 1000:8.2f} ms  "
+                  f"server CPU {cpu * 1000:8.2f} ms each")
         for index in range(1, len(medians)):
             print(f"p50 ratio {args.findings[index]}/{args.findings[index - 1]} findings "
                   f"{shape}: {medians[index] / medians[index - 1]:.2f}")
