@@ -62,9 +62,16 @@ def median_ms(seconds):
     return statistics.median(seconds) * 1000
 
 
+def print_ratios(sizes, unit, medians, cpus):
+    for index in range(1, len(sizes)):
+        print(f"ratio {sizes[index]}/{sizes[index - 1]} {unit}: p50 "
+              f"{medians[index] / medians[index - 1]:.2f}, server CPU "
+              f"{cpus[index] / cpus[index - 1]:.2f}")
+
+
 def symbols(args, directory):
     print(f"documentSymbol, request to answer ({args.runs} runs each)")
-    medians = []
+    medians, cpus = [], []
     for line_count in args.lines:
         text = args.document(line_count)
         server, uri = opened(args.binary, directory, f"symbols{line_count}.vorn", text)
@@ -79,12 +86,11 @@ def symbols(args, directory):
         cpu = (server.cpu() - cpu) / args.runs
         server.close()
         medians.append(median_ms(times))
+        cpus.append(cpu)
         print(f"{len(text.splitlines()):7d} lines  answer {size / 1024:8.1f} KiB  "
               f"p50 {medians[-1]:8.2f} ms  min {min(times) * 1000:8.2f} ms  "
               f"server CPU {cpu * 1000:8.2f} ms each")
-    for index in range(1, len(medians)):
-        print(f"p50 ratio {args.lines[index]}/{args.lines[index - 1]} lines: "
-              f"{medians[index] / medians[index - 1]:.2f}")
+    print_ratios(args.lines, "lines", medians, cpus)
 
 
 def loose_module(instance_lines):
@@ -110,7 +116,7 @@ SHAPES = {"one a line": unconnected, "on one line": duplicates}
 def findings(args, directory):
     print(f"keystroke -> publication of many findings ({args.runs} runs each)")
     for shape, make in SHAPES.items():
-        medians = []
+        medians, cpus = [], []
         for finding_count in args.findings:
             text = make(finding_count)
             server, uri = opened(args.binary, directory, f"findings{finding_count}.vorn", text)
@@ -126,12 +132,11 @@ def findings(args, directory):
             cpu = (server.cpu() - cpu) / args.runs
             server.close()
             medians.append(median_ms(times))
+            cpus.append(cpu)
             print(f"{len(published['diagnostics']):7d} findings {shape:11s} "
                   f"p50 {medians[-1]:8.2f} ms  min {min(times) * 1000:8.2f} ms  "
                   f"server CPU {cpu * 1000:8.2f} ms each")
-        for index in range(1, len(medians)):
-            print(f"p50 ratio {args.findings[index]}/{args.findings[index - 1]} findings "
-                  f"{shape}: {medians[index] / medians[index - 1]:.2f}")
+        print_ratios(args.findings, f"findings {shape}", medians, cpus)
 
 
 def marked(text, number):
