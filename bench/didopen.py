@@ -102,34 +102,38 @@ class Server:
         messages, so the caller must have read the publications of the earlier messages first; a
         publication that carries a version older than the message's is skipped as well."""
         version = message["params"]["textDocument"].get("version")
-        frame = self.frame(message)  # encoded before the clock starts: the client's own work
-        start = time.perf_counter()
-        self.send_frame(frame)
-        while True:
-            body = self.read_body()
-            elapsed = time.perf_counter() - start
-            reply = json.loads(body)
+
+        def belongs(reply):
             if reply.get("method") != "textDocument/publishDiagnostics":
-                continue
+                return False
             params = reply["params"]
-            if params["uri"] != uri:
-                continue
-            if version is not None and params.get("version", version) < version:
-                continue
-            return elapsed, params
+            return params["uri"] == uri and \
+                (version is None or params.get("version", version) >= version)
+
+        elapsed, _, reply = self.exchange(message, belongs)
+        return elapsed, reply["params"]
 
     def request(self, method, params, id_):
         """Sends a request and waits for its answer: the seconds taken up to the answer's last
         byte, the answer's body size in bytes, and its decoded result."""
-        frame = self.frame({"jsonrpc": "2.0", "id": id_, "method": method, "params": params})
+        elapsed, size, reply = self.exchange(
+            {"jsonrpc": "2.0", "id": id_, "method": method, "params": params},
+            lambda reply: reply.get("id") == id_)
+        return elapsed, size, reply.get("result")
+
+    def exchange(self, message, awaited):
+        """Sends `message` and reads until a message for which `awaited` holds: the seconds up to
+        its last byte (encoding and decoding, the client's own work, left out), its size in bytes,
+        and the message."""
+        frame = self.frame(message)
         start = time.perf_counter()
         self.send_frame(frame)
         while True:
             body = self.read_body()
             elapsed = time.perf_counter() - start
             reply = json.loads(body)
-            if reply.get("id") == id_:
-                return elapsed, len(body), reply.get("result")
+            if awaited(reply):
+                return elapsed, len(body), reply
 
     def status(self, field):
         """A line of the server's /proc status in bytes, for "VmRSS" or "VmHWM"."""

@@ -62,6 +62,18 @@ def median_ms(seconds):
     return statistics.median(seconds) * 1000
 
 
+def sample(server, runs, step):
+    """Runs `step(run)` (which returns the seconds taken and more) `runs` times after one run that
+    warms up: the seconds of each run, the server's CPU seconds per run, and the rest of what the
+    last run returned."""
+    step(0)
+    times, cpu = [], server.cpu()
+    for run in range(1, runs + 1):
+        elapsed, *rest = step(run)
+        times.append(elapsed)
+    return times, (server.cpu() - cpu) / runs, rest
+
+
 def print_ratios(sizes, unit, medians, cpus):
     for index in range(1, len(sizes)):
         print(f"ratio {sizes[index]}/{sizes[index - 1]} {unit}: p50 "
@@ -75,15 +87,8 @@ def symbols(args, directory):
     for line_count in args.lines:
         text = args.document(line_count)
         server, uri = opened(args.binary, directory, f"symbols{line_count}.vorn", text)
-        times, size, cpu = [], 0, 0.0
-        for run in range(args.runs + 1):  # the first run warms up
-            if run == 1:
-                cpu = server.cpu()
-            elapsed, size, _ = server.request("textDocument/documentSymbol",
-                                              {"textDocument": {"uri": uri}}, f"s{run}")
-            if run > 0:
-                times.append(elapsed)
-        cpu = (server.cpu() - cpu) / args.runs
+        times, cpu, (size, _) = sample(server, args.runs, lambda run: server.request(
+            "textDocument/documentSymbol", {"textDocument": {"uri": uri}}, f"s{run}"))
         server.close()
         medians.append(median_ms(times))
         cpus.append(cpu)
@@ -120,16 +125,9 @@ def findings(args, directory):
         for finding_count in args.findings:
             text = make(finding_count)
             server, uri = opened(args.binary, directory, f"findings{finding_count}.vorn", text)
-            times, published, cpu = [], None, 0.0
-            for run in range(args.runs + 1):  # the first run warms up
-                if run == 1:
-                    cpu = server.cpu()
-                changed = text + f"// edit {run}\n"
-                elapsed, published = server.time_to_publish(did_change(uri, run + 2, changed),
-                                                            uri)
-                if run > 0:
-                    times.append(elapsed)
-            cpu = (server.cpu() - cpu) / args.runs
+            times, cpu, (published,) = sample(
+                server, args.runs, lambda run: server.time_to_publish(
+                    did_change(uri, run + 2, text + f"// edit {run}\n"), uri))
             server.close()
             medians.append(median_ms(times))
             cpus.append(cpu)
