@@ -212,7 +212,7 @@ def memory(args, directory):
     peak = server.status("VmHWM")
     held = server.status("VmRSS")
     server.time_to_publish({"jsonrpc": "2.0", "method": "textDocument/didClose",
-                     "params": {"textDocument": {"uri": uri}}}, uri)
+                            "params": {"textDocument": {"uri": uri}}}, uri)
     closed = server.status("VmRSS")
     server.close()
     size = len(big.encode())
