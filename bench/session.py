@@ -20,6 +20,7 @@ Sub-commands (each starts its own server; --binary picks another one):
   instructions  instructions per keystroke (valgrind --tool=cachegrind --cache-sim=no) at 10,000
                 and 100,000 lines: a session of didOpen and K keystrokes less the same session
                 without the keystrokes, divided by K
+  finding-instructions  the same for the documents of findings (their ratio, free of noise)
   all           each of the above in turn
 
 Usage: bench/session.py SUB-COMMAND [--binary build/release/vorn-lsp] [options; see --help]
@@ -252,15 +253,21 @@ def instructions_of(args, directory, text, keystrokes, name):
     raise RuntimeError(f"no summary in {out}")
 
 
+def per_keystroke(args, directory, text, name):
+    """Instructions per keystroke on `text`, and those of the session without keystrokes."""
+    base = instructions_of(args, directory, text, 0, f"{name}.open")
+    typed = instructions_of(args, directory, text, args.keystrokes, f"{name}.typed")
+    return (typed - base) / args.keystrokes, base
+
+
 def instructions(args, directory):
     print(f"instructions per keystroke: sessions with {args.keystrokes} keystrokes less sessions "
           f"without, under cachegrind")
     counts = []
     for line_count in args.lines:
         text = args.document(line_count)
-        base = instructions_of(args, directory, text, 0, f"open{line_count}")
-        typed = instructions_of(args, directory, text, args.keystrokes, f"typed{line_count}")
-        counts.append((typed - base) / args.keystrokes)
+        each, base = per_keystroke(args, directory, text, f"lines{line_count}")
+        counts.append(each)
         size = len(text.encode())
         print(f"{len(text.splitlines()):7d} lines  {counts[-1] / 1e6:9.1f} M per keystroke  "
               f"({counts[-1] / size:.0f} per byte; the didOpen session {base / 1e6:.1f} M)")
@@ -269,8 +276,23 @@ def instructions(args, directory):
               f"{counts[index] / counts[index - 1]:.2f}")
 
 
+def finding_instructions(args, directory):
+    print(f"instructions per keystroke with many findings: as instructions, {args.keystrokes} "
+          f"keystrokes")
+    for shape, make in SHAPES.items():
+        counts = []
+        for finding_count in args.findings:
+            text = make(finding_count)
+            counts.append(per_keystroke(args, directory, text, f"findings{finding_count}")[0])
+            print(f"{finding_count:7d} findings {shape:11s} {counts[-1] / 1e6:9.1f} M "
+                  f"per keystroke")
+        for index in range(1, len(counts)):
+            print(f"ratio {args.findings[index]}/{args.findings[index - 1]} findings {shape}: "
+                  f"{counts[index] / counts[index - 1]:.2f}")
+
+
 COMMANDS = {"symbols": symbols, "findings": findings, "lag": lag, "memory": memory,
-            "instructions": instructions}
+            "instructions": instructions, "finding-instructions": finding_instructions}
 
 
 def main():
