@@ -16,12 +16,7 @@
 namespace vorn {
 namespace {
 
-// A workspace over an in-memory file system, with an empty environment and no built-in library.
-struct MemoryWorkspace {
-  MemoryWorkspace() : files(new test::MemoryFileSystem), workspace(std::unique_ptr<const FileSystem>(files), {}, {}) {}
-  test::MemoryFileSystem* files;  // owned by the workspace
-  Workspace workspace;
-};
+using test::MemoryWorkspace;
 
 TEST(DocumentKind, ByExtensionOfThePath) {
   const struct {

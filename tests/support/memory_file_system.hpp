@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "text/utf8.hpp"
 #include "workspace/file_system.hpp"
+#include "workspace/workspace.hpp"
 
 namespace vorn::test {
 
@@ -87,6 +89,16 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::filesystem::path> directories_;
   std::map<std::filesystem::path, std::int64_t> versions_;
   std::int64_t clock_ = 0;
+};
+
+// A workspace over an in-memory file system, with an empty environment and, unless given an
+// extraction, no built-in library.
+struct MemoryWorkspace {
+  explicit MemoryWorkspace(Workspace::BuiltinLibraryExtraction extract = {})
+      : files(new MemoryFileSystem),
+        workspace(std::unique_ptr<const FileSystem>(files), {}, std::move(extract)) {}
+  MemoryFileSystem* files;  // owned by the workspace
+  Workspace workspace;
 };
 
 }  // namespace vorn::test

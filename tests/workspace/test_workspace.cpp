@@ -19,13 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct MemoryWorkspace {
-  explicit MemoryWorkspace(Workspace::BuiltinLibraryExtraction extract = {})
-      : files(new test::MemoryFileSystem),
-        workspace(std::unique_ptr<const FileSystem>(files), {}, std::move(extract)) {}
-  test::MemoryFileSystem* files;  // owned by the workspace
-  Workspace workspace;
-};
+using test::MemoryWorkspace;
 
 TEST(Workspace, ProjectLookupKeptWhileTheFolderIsUnchanged) {
   MemoryWorkspace memory;
