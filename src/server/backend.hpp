@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/analysis.hpp"
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
 
@@ -17,6 +18,8 @@ struct Backend {
 
   Client client;
   DocumentStore documents;
+  // What analyses a document; tests put a failing one here.
+  Analysis (*analyzer)(std::string_view uri, std::string text) = analyze;
 
   nlohmann::json initialize(const nlohmann::json& params);
   void initialized(const nlohmann::json& params);
@@ -32,7 +35,8 @@ struct Backend {
 nlohmann::json initialize_result();
 
 // Analyses one document, stores the state of a source or library document, and publishes its
-// findings in one notification.
+// findings in one notification. When the analysis fails, a source or library document is stored
+// with its text alone, nothing is published, and the user is told in a "window/showMessage".
 void analyze_document(Backend& backend, std::string uri, std::string text);
 
 // Connects every method this server serves to its handler.

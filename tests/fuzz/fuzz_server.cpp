@@ -1,0 +1,121 @@
+// Feeds a document, in process, to the whole server: it is opened, asked about and changed, so
+// every input reaches the parser, the design model, the bundle and version checks and, when they
+// find no error, the design rule check. Every request must be answered, and never with an error;
+// every analysis must publish exactly once.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend.hpp"
+#include "server/lsp_server.hpp"
+#include "server/transport.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+void fail(const char* what, const std::string& detail = "") {
+  std::fprintf(stderr, "fuzz_server: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+int file_with(std::string_view data) {
+  const int fd = ::memfd_create("fuzz_server", MFD_CLOEXEC);
+  if (fd < 0 || !vorn::write_all(fd, data) || ::lseek(fd, 0, SEEK_SET) != 0) fail("memfd");
+  return fd;
+}
+
+std::string contents(int fd) {
+  std::string out;
+  if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek");
+  char chunk[65536];
+  ssize_t got;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(got));
+  return out;
+}
+
+std::string frame(const json& message) {
+  // Text that is not UTF-8 is replaced, as the transport would on the way in.
+  const std::string body = message.dump(-1, ' ', false, json::error_handler_t::replace);
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+json request(int id, std::string_view method, json params) {
+  return json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+
+json notification(std::string_view method, json params) {
+  return json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  // Not a file URI: no project lookup and no disk access, but every check of the text itself.
+  const std::string uri = "untitled:fuzz.vorn";
+  const json document{{"uri", uri}};
+  const json position{{"line", size % 7}, {"character", (size / 7) % 40}};
+  const json at{{"textDocument", document}, {"position", position}};
+
+  std::string input = frame(request(1, "initialize", json::object()));
+  input += frame(notification("initialized", json::object()));
+  input += frame(notification("textDocument/didOpen",
+                              {{"textDocument", {{"uri", uri}, {"languageId", "vorn"}, {"version", 1}, {"text", text}}}}));
+  input += frame(request(2, "textDocument/hover", at));
+  input += frame(request(3, "textDocument/completion", at));
+  input += frame(request(4, "textDocument/definition", at));
+  json references = at;
+  references["context"] = {{"includeDeclaration", true}};
+  input += frame(request(5, "textDocument/references", references));
+  input += frame(request(6, "textDocument/documentSymbol", {{"textDocument", document}}));
+  // The text cut in half: a second analysis over an edit that most likely breaks it.
+  input += frame(notification("textDocument/didChange",
+                              {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                               {"contentChanges", {{{"text", text.substr(0, size / 2)}}}}}));
+  input += frame(request(7, "textDocument/documentSymbol", {{"textDocument", document}}));
+  input += frame(request(8, "shutdown", nullptr));
+  input += frame(notification("exit", nullptr));
+
+  const int in = file_with(input);
+  const int out = file_with("");
+  {
+    vorn::LspServer server(in, out);
+    vorn::Backend backend(server.client());
+    vorn::register_handlers(server, backend);
+    if (server.serve() != vorn::LspServer::Outcome::Finished) fail("no reader");
+  }
+  std::string_view output;
+  const std::string written = contents(out);
+  output = written;
+  ::close(in);
+  ::close(out);
+
+  int publishes = 0;
+  int next_id = 1;
+  const std::string_view prefix = "Content-Length: ";
+  while (!output.empty()) {
+    const auto end = output.find("\r\n\r\n");
+    if (!output.starts_with(prefix) || end == std::string_view::npos) fail("bad output framing");
+    const std::size_t length = std::stoul(std::string(output.substr(prefix.size(), end - prefix.size())));
+    const json message = json::parse(output.substr(end + 4, length), nullptr, false);
+    output.remove_prefix(end + 4 + length);
+    if (message.is_discarded()) fail("unreadable output");
+    if (message.contains("method")) {
+      if (message["method"] == "textDocument/publishDiagnostics") ++publishes;
+      continue;
+    }
+    if (message.value("id", 0) != next_id || !message.contains("result")) fail("wrong answer", message.dump());
+    ++next_id;
+  }
+  if (next_id != 9) fail("a request was not answered", written);
+  if (publishes != 2) fail("an analysis did not publish once", written);
+  return 0;
+}
