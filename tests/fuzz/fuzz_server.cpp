@@ -58,11 +58,15 @@ json notification(std::string_view method, json params) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // The grammar's seeds carry no version header, and without one every text has an error and
+  // the design rule check never runs.
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (!text.starts_with("# vorn-version:")) text.insert(0, "# vorn-version: 0.6.0\n");
   // Not a file URI: no project lookup and no disk access, but every check of the text itself.
   const std::string uri = "untitled:fuzz.vorn";
   const json document{{"uri", uri}};
   const json position{{"line", size % 7}, {"character", (size / 7) % 40}};
+  const std::string half = text.substr(0, text.size() / 2);
   const json at{{"textDocument", document}, {"position", position}};
 
   std::string input = frame(request(1, "initialize", json::object()));
@@ -79,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The text cut in half: a second analysis over an edit that most likely breaks it.
   input += frame(notification("textDocument/didChange",
                               {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                               {"contentChanges", {{{"text", text.substr(0, size / 2)}}}}}));
+                               {"contentChanges", {{{"text", half}}}}}));
   input += frame(request(7, "textDocument/documentSymbol", {{"textDocument", document}}));
   input += frame(request(8, "shutdown", nullptr));
   input += frame(notification("exit", nullptr));
