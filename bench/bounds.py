@@ -13,12 +13,13 @@ Usage: bench/bounds.py [--binary build/release/vorn-lsp] [--only NAME ...]
 """
 
 import argparse
-import json
 import os
 import resource
 import subprocess
 import sys
 import time
+
+from didopen import Server
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEADER = "# vorn-version: 0.6.0\n"
@@ -71,7 +72,7 @@ def documents():
         docs[f"circle_grid_modules_{count}"] = "".join(
             module(f"M{m}", block("figures", [
                 "c: circle place: (0, 0) radius: 1",
-                "g: pattern source: c axis_replicate: (count_x: 1000, count_y: 101, dx: 1, dy: 1)"]))
+                "g: pattern source: c axis_replicate: (count_x: 11, count_y: 9091, dx: 1, dy: 1)"]))
             for m in range(count))
     overrides = ", ".join(f"P{i}: ALIAS{i}" for i in range(2000))
     docs["pin_aliases_2000x20"] = module(
@@ -89,65 +90,40 @@ def limit_memory():
     resource.setrlimit(resource.RLIMIT_AS, (eight_gb, eight_gb))
 
 
-def frame(message):
-    body = json.dumps(message).encode()
-    return b"Content-Length: %d\r\n\r\n" % len(body) + body
-
-
-def read(stream):
-    length = None
-    while True:
-        line = stream.readline()
-        if not line:
-            return None
-        line = line.strip()
-        if not line:
-            break
-        name, _, value = line.partition(b":")
-        if name.strip().lower() == b"content-length":
-            length = int(value)
-    return json.loads(stream.read(length))
-
-
 def measure(binary, text):
     """Seconds to the publish (None when the server died first), the findings by code, whether the
-    request after the didOpen was answered, and the peak RSS in MiB."""
-    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, preexec_fn=limit_memory)
+    request after the didOpen was answered, the peak RSS in MiB and the exit status."""
+    server = Server.__new__(Server)  # framing as in didopen.py, over a process started here
+    server.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, preexec_fn=limit_memory)
+    server.initialize()
     uri = "file:///tmp/vorn-bench-bounds/doc.vorn"
-    proc.stdin.write(frame({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}}))
-    proc.stdin.write(frame({"jsonrpc": "2.0", "method": "initialized", "params": {}}))
-    proc.stdin.flush()
-    read(proc.stdout)
     start = time.perf_counter()
-    proc.stdin.write(frame({"jsonrpc": "2.0", "method": "textDocument/didOpen",
-                            "params": {"textDocument": {"uri": uri, "languageId": "vorn",
-                                                        "version": 1, "text": text}}}))
-    proc.stdin.write(frame({"jsonrpc": "2.0", "id": 2, "method": "textDocument/documentSymbol",
-                            "params": {"textDocument": {"uri": uri}}}))
-    proc.stdin.flush()
+    server.send({"jsonrpc": "2.0", "method": "textDocument/didOpen",
+                 "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
+                                             "text": text}}})
+    server.send({"jsonrpc": "2.0", "id": 2, "method": "textDocument/documentSymbol",
+                 "params": {"textDocument": {"uri": uri}}})
     elapsed, codes, answered = None, {}, False
-    while True:
-        message = read(proc.stdout)
-        if message is None:
-            break
-        if message.get("method") == "textDocument/publishDiagnostics":
-            elapsed = time.perf_counter() - start
-            for d in message["params"]["diagnostics"]:
-                codes[d.get("code")] = codes.get(d.get("code"), 0) + 1
-        elif message.get("id") == 2:
-            answered = "result" in message
-            break
     try:
-        proc.stdin.write(frame({"jsonrpc": "2.0", "id": 3, "method": "shutdown"}))
-        proc.stdin.write(frame({"jsonrpc": "2.0", "method": "exit"}))
-        proc.stdin.close()
-    except BrokenPipeError:
-        pass
-    proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, codes, answered, usage.ru_maxrss / 1024, proc.returncode
+        while True:
+            message = server.read()
+            if message.get("method") == "textDocument/publishDiagnostics":
+                elapsed = time.perf_counter() - start
+                for d in message["params"]["diagnostics"]:
+                    codes[d.get("code")] = codes.get(d.get("code"), 0) + 1
+            elif message.get("id") == 2:
+                answered = "result" in message
+                break
+        server.send({"jsonrpc": "2.0", "id": 3, "method": "shutdown"})
+        server.send({"jsonrpc": "2.0", "method": "exit"})
+        server.proc.stdin.close()
+    except (RuntimeError, BrokenPipeError):
+        pass  # the server died
+    server.proc.stdout.read()
+    _, status, usage = os.wait4(server.proc.pid, 0)
+    server.proc.returncode = os.waitstatus_to_exitcode(status)
+    return elapsed, codes, answered, usage.ru_maxrss / 1024, server.proc.returncode
 
 
 def main():

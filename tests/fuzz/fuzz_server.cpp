@@ -2,12 +2,9 @@
 // every input reaches the parser, the design model, the bundle and version checks and, when they
 // find no error, the design rule check. Every request must be answered, and never with an error;
 // every analysis must publish exactly once.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -15,31 +12,12 @@
 
 #include "server/backend.hpp"
 #include "server/lsp_server.hpp"
-#include "server/transport.hpp"
+#include "server_io.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-void fail(const char* what, const std::string& detail = "") {
-  std::fprintf(stderr, "fuzz_server: %s\n%s\n", what, detail.c_str());
-  std::abort();
-}
-
-int file_with(std::string_view data) {
-  const int fd = ::memfd_create("fuzz_server", MFD_CLOEXEC);
-  if (fd < 0 || !vorn::write_all(fd, data) || ::lseek(fd, 0, SEEK_SET) != 0) fail("memfd");
-  return fd;
-}
-
-std::string contents(int fd) {
-  std::string out;
-  if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek");
-  char chunk[65536];
-  ssize_t got;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(got));
-  return out;
-}
+using vorn::fuzz::fail;
 
 std::string frame(const json& message) {
   // Text that is not UTF-8 is replaced, as the transport would on the way in.
@@ -88,30 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input += frame(request(8, "shutdown", nullptr));
   input += frame(notification("exit", nullptr));
 
-  const int in = file_with(input);
-  const int out = file_with("");
+  const int in = vorn::fuzz::file_with(input);
+  const int out = vorn::fuzz::file_with("");
   {
     vorn::LspServer server(in, out);
     vorn::Backend backend(server.client());
     vorn::register_handlers(server, backend);
     if (server.serve() != vorn::LspServer::Outcome::Finished) fail("no reader");
   }
-  std::string_view output;
-  const std::string written = contents(out);
-  output = written;
+  const std::string written = vorn::fuzz::contents(out);
   ::close(in);
   ::close(out);
 
   int publishes = 0;
   int next_id = 1;
-  const std::string_view prefix = "Content-Length: ";
-  while (!output.empty()) {
-    const auto end = output.find("\r\n\r\n");
-    if (!output.starts_with(prefix) || end == std::string_view::npos) fail("bad output framing");
-    const std::size_t length = std::stoul(std::string(output.substr(prefix.size(), end - prefix.size())));
-    const json message = json::parse(output.substr(end + 4, length), nullptr, false);
-    output.remove_prefix(end + 4 + length);
-    if (message.is_discarded()) fail("unreadable output");
+  for (const json& message : vorn::fuzz::messages(written)) {
     if (message.contains("method")) {
       if (message["method"] == "textDocument/publishDiagnostics") ++publishes;
       continue;
