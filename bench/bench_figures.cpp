@@ -1,4 +1,4 @@
-// The figures step on a module whose patterns generate exactly the per-module cap of copies, and on
+// The figures step on a module whose patterns generate exactly the per-file cap of copies, and on
 // one whose single pattern line asks for far more and is refused: both must stay well inside one
 // keystroke's analysis.
 #include <benchmark/benchmark.h>
@@ -20,7 +20,8 @@ void run(benchmark::State& state, const vorn::ModuleDef& module) {
   const vorn::AnchorNames anchors;
   for (auto _ : state) {
     std::vector<vorn::SourceDiagnostic> diagnostics;
-    std::vector<vorn::IrFigure> figures = vorn::lower_figures(module, anchors, diagnostics);
+    vorn::LoweringBudget budget;
+    std::vector<vorn::IrFigure> figures = vorn::lower_figures(module, anchors, budget, diagnostics);
     benchmark::DoNotOptimize(figures.data());
     state.counters["figures"] = static_cast<double>(figures.size());
   }

@@ -19,9 +19,10 @@ IrFile build_ir(const AstFile& file, std::string_view source) {
   std::set<std::string> bundle_names;
   for (const BundleDef& bundle : file.bundles) bundle_names.insert(bundle.name);
 
+  LoweringBudget budget;
   ir.modules.reserve(file.modules.size());
   for (const ModuleDef& module : file.modules) {
-    auto [lowered, diagnostics] = lower_module(module, source, bundle_names, ir.parts);
+    auto [lowered, diagnostics] = lower_module(module, source, bundle_names, ir.parts, budget);
     ir.modules.push_back(std::move(lowered));
     for (SourceDiagnostic& diagnostic : diagnostics) ir.diagnostics.push_back(std::move(diagnostic));
   }

@@ -38,6 +38,32 @@ bool report_too_wide(const ConnectionEndpoint& endpoint,
   return true;
 }
 
+// How many nodes one endpoint stands for.
+std::uint64_t endpoint_nodes(const ConnectionEndpoint& endpoint) {
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&endpoint)) return bulk->instances.size();
+  if (const auto* bus = std::get_if<BusEndpoint>(&endpoint)) return bus_width(*bus);
+  return 1;
+}
+
+// How many nodes the connections of one accepted pair hold, `from` and `to` counted, by the same
+// rules that make them.
+std::uint64_t pair_nodes(const ConnectionEndpoint& left, const ConnectionEndpoint& right) {
+  if (std::holds_alternative<BusEndpoint>(left) && std::holds_alternative<BusEndpoint>(right)) {
+    return 2 * endpoint_nodes(left);
+  }
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) {
+    return bulk->instances.size() * (1 + endpoint_nodes(right));
+  }
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&right)) {
+    return bulk->instances.size() * (endpoint_nodes(left) + 1);
+  }
+  return endpoint_nodes(left) + endpoint_nodes(right);
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
 struct Statement {
   const Connection& source;
   std::vector<IrConnection>& out;
@@ -87,6 +113,7 @@ std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const De
 std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
                                             const std::vector<PortDef>& ports,
                                             const std::vector<NetDef>& nets,
+                                            LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics) {
   DeclaredNames port_names;
   DeclaredNames net_names;
@@ -94,16 +121,19 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
   for (const NetDef& net : nets) net_names.insert(net.name);
 
   std::vector<IrConnection> connections;
+  std::vector<std::size_t> accepted;  // the first endpoint of each pair that passed its checks
   for (const Connection& connection : statements) {
-    Statement statement{connection, connections};
     const auto& endpoints = connection.endpoints;
+    // First the checks of every pair and the count of what the accepted ones would make, so a
+    // statement over the budget makes nothing at all.
+    accepted.clear();
+    std::uint64_t nodes = 0;
     for (std::size_t i = 0; i + 1 < endpoints.size(); ++i) {
       const ConnectionEndpoint& left = endpoints[i];
       const ConnectionEndpoint& right = endpoints[i + 1];
       const bool left_wide = report_too_wide(left, diagnostics);
       const bool right_wide = report_too_wide(right, diagnostics);
       if (left_wide || right_wide) continue;
-
       const auto* left_bus = std::get_if<BusEndpoint>(&left);
       const auto* right_bus = std::get_if<BusEndpoint>(&right);
       if (left_bus != nullptr && right_bus != nullptr) {
@@ -115,6 +145,27 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
               left_bus->span, "E201"));
           continue;
         }
+      }
+      accepted.push_back(i);
+      nodes = saturating_add(nodes, pair_nodes(left, right));
+    }
+    if (nodes > max_file_endpoint_nodes - budget.endpoint_nodes) {
+      diagnostics.push_back(diagnostic_error_owned("connection statement would make " +
+                                                       std::to_string(nodes) +
+                                                       " endpoints (limit 1000000 per file)",
+                                                   connection.span, "E203"));
+      continue;
+    }
+    budget.endpoint_nodes += nodes;
+
+    Statement statement{connection, connections};
+    for (const std::size_t i : accepted) {
+      const ConnectionEndpoint& left = endpoints[i];
+      const ConnectionEndpoint& right = endpoints[i + 1];
+      const auto* left_bus = std::get_if<BusEndpoint>(&left);
+      const auto* right_bus = std::get_if<BusEndpoint>(&right);
+      if (left_bus != nullptr && right_bus != nullptr) {
+        const std::uint64_t width = bus_width(*left_bus);
         for (std::uint32_t k = 0; k < width; ++k) {
           statement.add({array_pin(left_bus->instance, left_bus->pin, bus_index(*left_bus, k))},
                         {array_pin(right_bus->instance, right_bus->pin, bus_index(*right_bus, k))});

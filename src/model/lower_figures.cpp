@@ -16,6 +16,7 @@
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
 #include "text/quote.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -289,6 +290,14 @@ std::uint64_t copies_of(const IrFigure& figure) {
   return std::get<IrPatternOp::Rotate>(op.value).count;
 }
 
+// What one copy of `kind` weighs against the file's point budget.
+std::uint64_t points_of(const FigureKind& kind) {
+  if (const auto* polygon = std::get_if<FigureKind::Polygon>(&kind.value)) return polygon->points.size();
+  if (const auto* polyline = std::get_if<FigureKind::Polyline>(&kind.value)) return polyline->points.size();
+  if (const auto* text = std::get_if<FigureKind::Text>(&kind.value)) return utf8_count_chars(text->text);
+  return 1;
+}
+
 }  // namespace
 
 FigurePoint lower_figure_point(const FigureCoord& coord) {
@@ -341,7 +350,8 @@ FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis) 
   return out;
 }
 
-void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics) {
+void expand_figures(std::vector<IrFigure>& figures, LoweringBudget& budget,
+                    std::vector<SourceDiagnostic>& diagnostics) {
   const std::size_t built = figures.size();
   // The first figure of each id; generated figures never join, so they are never sources.
   std::unordered_map<std::string_view, std::size_t> first_of;
@@ -356,7 +366,7 @@ void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic
     std::uint64_t copies;
   };
   std::vector<Expansion> expansions;
-  std::uint64_t total = 0;
+  std::uint64_t total = 0;  // copies made from this list
   for (std::size_t i = 0; i < built; ++i) {
     const IrFigure& figure = figures[i];
     const std::string* source = nullptr;
@@ -366,12 +376,22 @@ void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic
     auto found = first_of.find(*source);
     if (found == first_of.end()) continue;  // the source was dropped
     const std::uint64_t copies = copies_of(figure);
-    if (copies > kMaxGeneratedFigures - total) {
+    if (copies > kMaxGeneratedFigures - budget.generated_figures) {
       diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id + "` pattern would generate " +
                                                        std::to_string(copies) + " figures (limit 100 000)",
                                                    figure.span, "E_FIG_010"));
       continue;
     }
+    // At most kMaxGeneratedFigures copies of one text or list: no overflow.
+    const std::uint64_t points = copies * points_of(figures[found->second].kind);
+    if (points > kMaxGeneratedPoints - budget.generated_points) {
+      diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id + "` pattern would generate " +
+                                                       std::to_string(points) + " points (limit 2 000 000)",
+                                                   figure.span, "E_FIG_010"));
+      continue;
+    }
+    budget.generated_figures += copies;
+    budget.generated_points += points;
     total += copies;
     expansions.push_back({i, found->second, copies});
   }
@@ -423,7 +443,7 @@ void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic
 }
 
 std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,
-                                    std::vector<SourceDiagnostic>& diagnostics) {
+                                    LoweringBudget& budget, std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<IrFigure> figures;
   std::unordered_set<std::string> ids;
   for (const FigureDef& entry : module.figures) {
@@ -438,7 +458,7 @@ std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& 
     }
     figures.push_back(lower_figure(entry));
   }
-  expand_figures(figures, diagnostics);
+  expand_figures(figures, budget, diagnostics);
   return figures;
 }
 

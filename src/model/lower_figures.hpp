@@ -8,13 +8,17 @@
 
 #include "model/anchor_names.hpp"
 #include "model/figure.hpp"
+#include "model/lowering_budget.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
 
-// At most this many generated figures per module: a pattern that would pass it makes none.
+// At most this many generated figures per file, holding at most this many points in all (a
+// polygon or polyline counts its listed points, a text its characters, any other figure 1): a
+// pattern or mirror that would pass either makes none.
 inline constexpr std::uint64_t kMaxGeneratedFigures = 100000;
+inline constexpr std::uint64_t kMaxGeneratedPoints = 2000000;
 
 // Parametric curves with more samples than this are refused.
 inline constexpr std::uint64_t kMaxParametricSamples = 100000;
@@ -25,12 +29,13 @@ FigurePoint lower_figure_point(const FigureCoord& coord);
 // The accepted figures of `module` in source order, then their generated copies; findings are
 // appended to `diagnostics` as found. `anchors` are the names a pin-anchored point may refer to.
 std::vector<IrFigure> lower_figures(const ModuleDef& module, const AnchorNames& anchors,
-                                    std::vector<SourceDiagnostic>& diagnostics);
+                                    LoweringBudget& budget, std::vector<SourceDiagnostic>& diagnostics);
 
 // Appends to `figures` the copies its patterns and mirrors generate, in order; the copies are never
-// sources themselves. A pattern or mirror whose copies would take the total past
-// kMaxGeneratedFigures makes none and gets "E_FIG_010".
-void expand_figures(std::vector<IrFigure>& figures, std::vector<SourceDiagnostic>& diagnostics);
+// sources themselves. A pattern or mirror whose copies would take the file's totals in `budget`
+// past kMaxGeneratedFigures or kMaxGeneratedPoints makes none and gets "E_FIG_010".
+void expand_figures(std::vector<IrFigure>& figures, LoweringBudget& budget,
+                    std::vector<SourceDiagnostic>& diagnostics);
 
 // `kind` mirrored across `axis`: points, arc angles, polygon and polyline lists, and the
 // expressions of a parametric curve.

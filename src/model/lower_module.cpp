@@ -19,7 +19,7 @@ namespace vorn {
 // follow this order.
 std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
     const ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
-    const std::vector<IrPart>& parts) {
+    const std::vector<IrPart>& parts, LoweringBudget& budget) {
   std::vector<SourceDiagnostic> diagnostics;
   IrModule lowered;
   lowered.name = module.name;
@@ -29,7 +29,7 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
   const ParamValues values = module_param_values(lowered.params);
   lowered.instances = lower_instances(module.instances, values, source, module.span, diagnostics);
   lowered.connections =
-      lower_connections(module.connections, module.ports, module.nets, diagnostics);
+      lower_connections(module.connections, module.ports, module.nets, budget, diagnostics);
   lowered.nets = lower_nets(module.nets, diagnostics);
   lowered.style = lower_module_style(module.style_rules);
 
@@ -46,13 +46,13 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
   // Notes, figures, plots and calcs, in that order.
   const AnchorNames anchors = anchor_names(lowered.instances, lowered.net_taps);
   lowered.notes = lower_notes(module, anchors, diagnostics);
-  lowered.figures = lower_figures(module, anchors, diagnostics);
+  lowered.figures = lower_figures(module, anchors, budget, diagnostics);
   lowered.plots = lower_plots(module.plots, anchors, diagnostics);
   std::tie(lowered.calc_vars, lowered.calc_formulas) =
       lower_calcs(module.calc_vars, module.calc_formulas, lowered.instances, parts, diagnostics);
 
   lowered.bundle_connections =
-      lower_connections(module.bundle_connections, module.ports, module.nets, diagnostics);
+      lower_connections(module.bundle_connections, module.ports, module.nets, budget, diagnostics);
   lowered.stereotype = module.stereotype;
   return {std::move(lowered), std::move(diagnostics)};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ir_module.hpp"
+#include "model/lowering_budget.hpp"
 #include "model/part.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
@@ -15,9 +16,11 @@
 namespace vorn {
 
 // `source` is the module's file text, read only for "// drc-ignore:" comments (empty: none are
-// read); `bundle_names` are the bundles of the file; `parts` all parts of the file.
+// read); `bundle_names` are the bundles of the file; `parts` all parts of the file; `budget` what
+// the file's earlier modules have generated.
 std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(const ModuleDef& module, std::string_view source,
                                                                 const std::set<std::string>& bundle_names,
-                                                                const std::vector<IrPart>& parts);
+                                                                const std::vector<IrPart>& parts,
+                                                                LoweringBudget& budget);
 
 }  // namespace vorn

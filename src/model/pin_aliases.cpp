@@ -1,6 +1,7 @@
 #include "model/pin_aliases.hpp"
 
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace vorn {
@@ -10,15 +11,10 @@ namespace {
 void rename_pin(const PinAliasMap& aliases, std::string_view instance_name, std::string& pin_name) {
   auto instance = aliases.find(instance_name);
   if (instance == aliases.end()) return;
-  const std::map<std::string, std::string>& overrides = instance->second;
   // A pin that has an alias of its own is named as written.
-  if (overrides.contains(pin_name)) return;
-  for (const auto& [pin, alias] : overrides) {
-    if (alias == pin_name) {
-      pin_name = pin;
-      return;
-    }
-  }
+  if (instance->second.overrides.contains(pin_name)) return;
+  auto pin = instance->second.pin_of_alias.find(pin_name);
+  if (pin != instance->second.pin_of_alias.end()) pin_name = pin->second;
 }
 
 }  // namespace
@@ -26,7 +22,11 @@ void rename_pin(const PinAliasMap& aliases, std::string_view instance_name, std:
 PinAliasMap collect_pin_aliases(const IrModule& module) {
   PinAliasMap aliases;
   for (const IrInstance& instance : module.instances) {
-    if (!instance.pin_overrides.empty()) aliases.insert_or_assign(instance.name, instance.pin_overrides);
+    if (instance.pin_overrides.empty()) continue;
+    InstanceAliases entry{instance.pin_overrides, {}};
+    // In pin-name order, so the first pin of a shared alias keeps it.
+    for (const auto& [pin, alias] : entry.overrides) entry.pin_of_alias.emplace(alias, pin);
+    aliases.insert_or_assign(instance.name, std::move(entry));
   }
   return aliases;
 }

@@ -10,10 +10,17 @@
 
 namespace vorn {
 
-// Instance name to that instance's pin overrides (pin name to alias).
-using PinAliasMap = std::map<std::string, std::map<std::string, std::string>, std::less<>>;
+// One instance's pin overrides, looked up by pin and by alias.
+struct InstanceAliases {
+  std::map<std::string, std::string> overrides;                  // pin name to alias
+  std::map<std::string, std::string, std::less<>> pin_of_alias;  // alias to the pin it renames to
+};
+
+// Instance name to that instance's aliases.
+using PinAliasMap = std::map<std::string, InstanceAliases, std::less<>>;
 
 // The alias map of a module: the last instance of a name that has overrides decides for that name.
+// Where several pins share an alias, the first of them in pin-name order takes it.
 PinAliasMap collect_pin_aliases(const IrModule& module);
 
 // When `node` is a pin of an instance in `aliases` and names one of its aliases (and no pin of that

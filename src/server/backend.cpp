@@ -1,5 +1,7 @@
 #include "server/backend.hpp"
 
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "analysis/analysis.hpp"
@@ -97,7 +99,19 @@ void Backend::did_change_watched_files(const nlohmann::json& params) {
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
-  Analysis analysis = analyze(uri, std::move(text), backend.workspace);
+  Analysis analysis;
+  try {
+    // A copy: when the analysis fails, later requests and edits still start from the new text.
+    analysis = backend.analyzer(uri, text, backend.workspace);
+  } catch (const std::exception& failure) {
+    if (document_kind(uri) == DocumentKind::Source) {
+      backend.documents.insert_or_replace(uri, std::make_shared<const DocumentState>(std::move(text)));
+    }
+    backend.client.send_notification(
+        "window/showMessage",
+        {{"type", 1}, {"message", "vorn-lsp could not analyse " + uri + ": " + failure.what()}});
+    return;
+  }
   // Stored before the publish, so a request that follows the findings sees the state they came
   // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
   const std::shared_ptr<const DocumentState> state = analysis.state;

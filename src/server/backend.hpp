@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/analysis.hpp"
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
 #include "workspace/workspace.hpp"
@@ -20,6 +21,9 @@ struct Backend {
   Client client;
   DocumentStore documents;
   Workspace& workspace;  // everything the analyses read beyond the documents' texts
+  // What analyses a document; tests put a failing one here.
+  Analysis (*analyzer)(std::string_view uri, std::string text, const Workspace& workspace) =
+      analyze;
 
   nlohmann::json initialize(const nlohmann::json& params);
   void initialized(const nlohmann::json& params);
@@ -35,7 +39,8 @@ struct Backend {
 nlohmann::json initialize_result();
 
 // Analyses one document, stores the state of a source or library document, and publishes its
-// findings in one notification.
+// findings in one notification. When the analysis fails, a source or library document is stored
+// with its text alone, nothing is published, and the user is told in a "window/showMessage".
 void analyze_document(Backend& backend, std::string uri, std::string text);
 
 // Connects every method this server serves to its handler.

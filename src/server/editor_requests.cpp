@@ -27,10 +27,20 @@ const std::string& document_uri(const nlohmann::json& params) {
   return params.at("textDocument").at("uri").get_ref<const std::string&>();
 }
 
+// A position member must be a JSON integer that fits 32 unsigned bits; a cast would read
+// 4294967301 as 5 and -1 as 4294967295.
+std::uint32_t position_member(const nlohmann::json& position, const char* name) {
+  const nlohmann::json& value = position.at(name);
+  if (!value.is_number_unsigned() || value.get<std::uint64_t>() > UINT32_MAX) {
+    throw InvalidParams(std::string("position ") + name + " is not a 32-bit unsigned integer");
+  }
+  return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+}
+
 DocumentPosition document_position(const nlohmann::json& params) {
   const nlohmann::json& position = params.at("position");
-  return {document_uri(params), position.at("line").get<std::uint32_t>(),
-          position.at("character").get<std::uint32_t>()};
+  return {document_uri(params), position_member(position, "line"),
+          position_member(position, "character")};
 }
 
 nlohmann::json symbol_json(const DocumentSymbol& symbol, std::string_view text) {

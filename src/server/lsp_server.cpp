@@ -78,6 +78,7 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
       queue.push(Incoming{});
       return;
     }
+    if (frame.kind == Frame::Kind::Body) replace_lone_surrogate_escapes(frame.body);
     Incoming message = frame.kind == Frame::Kind::Body
                            ? decode_message(frame.body)
                            : Incoming{Incoming::Kind::Undecodable, {}, {}, {}, false};
@@ -241,6 +242,11 @@ void LspServer::handle_request(Incoming& message) {
     result = route->second.handler(message.params ? std::move(*message.params) : nlohmann::json());
   } catch (const nlohmann::json::exception&) {
     return respond_error(message.id, error_code::invalid_params, "Invalid params");
+  } catch (const InvalidParams&) {
+    return respond_error(message.id, error_code::invalid_params, "Invalid params");
+  } catch (const std::exception& failure) {
+    // Whatever went wrong, it stays with this request: every other document keeps being served.
+    return respond_error(message.id, error_code::internal_error, "Internal error", failure.what());
   }
   respond(message.id, std::move(result));
   if (initialize) connection_->state = ServerState::Initialized;
@@ -257,8 +263,9 @@ void LspServer::handle_notification(Incoming& message) {
   if (handler == notifications_.end() || !message.params) return;
   try {
     handler->second(std::move(*message.params));
-  } catch (const nlohmann::json::exception&) {
-    // Parameters that do not decode: a notification has no answer to carry the error.
+  } catch (const std::exception&) {
+    // Parameters that do not decode, or a failure of the handler: a notification has no answer to
+    // carry the error. Document analyses report their own failures to the user.
   }
 }
 
@@ -266,9 +273,11 @@ void LspServer::respond(const nlohmann::json& id, nlohmann::json result) {
   connection_->send(nlohmann::json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
 }
 
-void LspServer::respond_error(const nlohmann::json& id, int code, std::string_view message) {
-  connection_->send(nlohmann::json{
-      {"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+void LspServer::respond_error(const nlohmann::json& id, int code, std::string_view message,
+                              std::optional<std::string_view> data) {
+  nlohmann::json error{{"code", code}, {"message", message}};
+  if (data) error["data"] = *data;
+  connection_->send(nlohmann::json{{"jsonrpc", "2.0"}, {"id", id}, {"error", std::move(error)}});
 }
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,7 @@ inline constexpr int parse_error = -32700;
 inline constexpr int invalid_request = -32600;
 inline constexpr int method_not_found = -32601;
 inline constexpr int invalid_params = -32602;
+inline constexpr int internal_error = -32603;
 inline constexpr int server_not_initialized = -32002;
 inline constexpr int request_cancelled = -32800;
 }  // namespace error_code
@@ -61,11 +63,17 @@ class Client {
   std::shared_ptr<OutputChannel> connection_;
 };
 
+// Thrown by a handler whose parameters decode but hold a value it cannot take.
+struct InvalidParams : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class LspServer {
  public:
   // Handlers take the decoded parameters; a handler that cannot decode them throws a
-  // nlohmann::json exception, which answers a request with "Invalid params" and drops a
-  // notification.
+  // nlohmann::json exception or InvalidParams, which answers a request with "Invalid params" and
+  // drops a notification. Any other std::exception answers a request with "Internal error" (its
+  // text in `data`) and drops a notification; serving goes on either way.
   using RequestHandler = std::function<nlohmann::json(nlohmann::json params)>;
   using NotificationHandler = std::function<void(nlohmann::json params)>;
 
@@ -98,7 +106,8 @@ class LspServer {
   void handle_request(Incoming& message);
   void handle_notification(Incoming& message);
   void respond(const nlohmann::json& id, nlohmann::json result);
-  void respond_error(const nlohmann::json& id, int code, std::string_view message);
+  void respond_error(const nlohmann::json& id, int code, std::string_view message,
+                     std::optional<std::string_view> data = std::nullopt);
 
   int input_fd_;
   std::shared_ptr<OutputChannel> connection_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <optional>
 
 #include "text/ascii.hpp"
 #include "text/utf8_repair.hpp"
@@ -59,6 +60,22 @@ bool utf8_content_type(std::string_view value) {
     if (!ascii_iequals(charset, "utf-8") && !ascii_iequals(charset, "utf8")) return false;
   }
   return true;
+}
+
+// The value of the four hex digits after "\u" at `at` (the backslash), or nothing.
+std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    const char c = text[k];
+    const std::uint32_t digit = c >= '0' && c <= '9'   ? c - '0'
+                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                       : 16;
+    if (digit == 16) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return value;
 }
 
 }  // namespace
@@ -205,6 +222,42 @@ Frame FrameReader::next() {
   }
   replace_invalid_utf8(frame.body);
   return frame;
+}
+
+void replace_lone_surrogate_escapes(std::string& body) {
+  bool in_string = false;
+  std::size_t at = 0;
+  while (at < body.size()) {
+    const char c = body[at];
+    if (!in_string) {
+      in_string = c == '"';
+      ++at;
+      continue;
+    }
+    if (c == '"') {
+      in_string = false;
+      ++at;
+      continue;
+    }
+    if (c != '\\') {
+      ++at;
+      continue;
+    }
+    const std::optional<std::uint32_t> value = unicode_escape(body, at);
+    if (!value || *value < 0xD800 || *value > 0xDFFF) {
+      at += 2;  // any other escape (a malformed one is the parser's to refuse)
+      continue;
+    }
+    if (*value <= 0xDBFF) {
+      const std::optional<std::uint32_t> low = unicode_escape(body, at + 6);
+      if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+        at += 12;
+        continue;
+      }
+    }
+    body.replace(at + 2, 4, "FFFD");  // same length: the body never moves
+    at += 6;
+  }
 }
 
 std::string frame_message(std::string_view body) {

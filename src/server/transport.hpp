@@ -55,6 +55,12 @@ class FrameReader {
   bool resync_ = false;   // the next frame starts at the next "Content-Length:"
 };
 
+// Rewrites, in place, every "\uD800" to "\uDFFF" escape inside a JSON string of `body` that is
+// not a high surrogate directly followed by a low one, as "\uFFFD": an editor that keeps text in
+// UTF-16 may hold a lone surrogate and escapes it so, and the message should still be read, with
+// one U+FFFD in its place. Well-formed pairs and everything outside strings stay as they are.
+void replace_lone_surrogate_escapes(std::string& body);
+
 // The header and body of one outgoing message.
 std::string frame_message(std::string_view body);
 

@@ -1,7 +1,6 @@
 // Feeds the frame reader and the dispatcher, in process, garbage that holds no "Content-Length"
 // (nor "Content-Type") text before and between valid frames, and checks that every valid frame
 // is answered, in order, with at most one "Parse error" where each run of garbage stood.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,16 +14,16 @@
 
 #include "server/lsp_server.hpp"
 #include "server/transport.hpp"
+#include "server_io.hpp"
 #include "text/ascii.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-void fail(const char* what, const std::string& detail = "") {
-  std::fprintf(stderr, "fuzz_transport: %s\n%s\n", what, detail.c_str());
-  std::abort();
-}
+using vorn::fuzz::contents;
+using vorn::fuzz::fail;
+using vorn::fuzz::file_with;
+using vorn::fuzz::messages;
 
 bool contains_word(std::string_view text, std::string_view word) {
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
@@ -56,34 +55,6 @@ std::string json_string(std::string_view bytes) {
     }
   }
   return out + "\"";
-}
-
-int file_with(std::string_view data) {
-  const int fd = ::memfd_create("fuzz_transport", MFD_CLOEXEC);
-  if (fd < 0 || !vorn::write_all(fd, data) || ::lseek(fd, 0, SEEK_SET) != 0) fail("memfd");
-  return fd;
-}
-
-std::string contents(int fd) {
-  std::string out;
-  if (::lseek(fd, 0, SEEK_SET) != 0) fail("lseek");
-  char chunk[65536];
-  ssize_t got;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(got));
-  return out;
-}
-
-std::vector<json> messages(std::string_view out) {
-  std::vector<json> found;
-  const std::string_view prefix = "Content-Length: ";
-  while (!out.empty()) {
-    const auto end = out.find("\r\n\r\n");
-    if (!out.starts_with(prefix) || end == std::string_view::npos) fail("bad output framing");
-    const std::size_t length = std::stoul(std::string(out.substr(prefix.size(), end - prefix.size())));
-    found.push_back(json::parse(out.substr(end + 4, length)));
-    out.remove_prefix(end + 4 + length);
-  }
-  return found;
 }
 
 const json parse_error = json::parse(

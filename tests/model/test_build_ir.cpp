@@ -238,12 +238,14 @@ TEST(PinAliases, EndpointsNamingAnAliasTakeThePinName) {
       instance("U3", {{"Q", "NEW"}}),  // the later instance decides for the name
       instance("U4", {{"D", "DATA"}}),
       instance("U4", {}),  // no overrides: the earlier entry stays
+      instance("U6", {{"B2", "SHARED"}, {"A9", "SHARED"}, {"C1", "SHARED"}}),
   };
   module.connections = {
       connection({pin("U1", "VIN"), pin("U1", "VCC")}, {pin("U2", "X"), pin("U2", "Y")}),
       connection({pin("U3", "OLD"), pin("U3", "NEW")}, {element("U4", "DATA", 3), pin("U5", "VIN")}),
       connection({NetNode{NetNode::Port{"VIN"}}, NetNode{NetNode::Net{"DATA"}}},
                  {NetNode{NetNode::InstanceBundleSignal{"U1", "VIN", "VIN"}}}),
+      connection({pin("U6", "SHARED")}, {element("U6", "SHARED", 0)}),
   };
   module.bundle_connections = {connection({pin("U1", "VIN")}, {pin("U4", "DATA")})};
   const std::vector<IrConnection> bundles_before = module.bundle_connections;
@@ -255,6 +257,8 @@ TEST(PinAliases, EndpointsNamingAnAliasTakeThePinName) {
       connection({pin("U1", "VCC"), pin("U1", "VCC")}, {pin("U2", "X"), pin("U2", "X")}),
       connection({pin("U3", "OLD"), pin("U3", "Q")}, {element("U4", "D", 3), pin("U5", "VIN")}),
       module.connections[2],
+      // Pins sharing an alias: the first in pin-name order takes it.
+      connection({pin("U6", "A9")}, {element("U6", "A9", 0)}),
   };
   EXPECT_EQ(module.connections, expected);
   EXPECT_EQ(module.bundle_connections, bundles_before);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/build_ir.hpp"
 #include "model/lower_connections.hpp"
 #include "model_support.hpp"
 
@@ -27,13 +28,16 @@ std::string module_text(std::string_view body) {
 struct Lowered {
   std::vector<IrConnection> connections;
   std::vector<SourceDiagnostic> diagnostics;
+  LoweringBudget budget;
 };
 
-Lowered lower(const std::string& text) {
+// `used` endpoint nodes of the file's budget are taken before the module's statements.
+Lowered lower(const std::string& text, std::uint64_t used = 0) {
   ModuleDef module = test::module_of(text);
   Lowered out;
-  out.connections =
-      lower_connections(module.connections, module.ports, module.nets, out.diagnostics);
+  out.budget.endpoint_nodes = used;
+  out.connections = lower_connections(module.connections, module.ports, module.nets, out.budget,
+                                      out.diagnostics);
   return out;
 }
 
@@ -124,8 +128,74 @@ TEST(LowerConnections, StatementsWithoutAPairMakeNothing) {
   Connection single;
   single.endpoints.push_back(BareName{"VDD", {}});
   std::vector<SourceDiagnostic> diagnostics;
-  EXPECT_TRUE(lower_connections({single, Connection{}}, {}, {}, diagnostics).empty());
+  LoweringBudget budget;
+  EXPECT_TRUE(lower_connections({single, Connection{}}, {}, {}, budget, diagnostics).empty());
   EXPECT_TRUE(diagnostics.empty());
+}
+
+TEST(LowerConnections, EndpointBudget) {
+  struct Case {
+    std::uint64_t used;
+    std::string_view body;
+    std::vector<std::string> connections;
+    std::vector<std::string> findings;
+    std::uint64_t used_after;
+  } cases[] = {
+      // A statement is counted whole before anything is made: a list against a range makes one
+      // `from` node and the whole range per instance.
+      {0, "[U1, U2, U3, U4, U5, U6, U7, U8, U9, U10, U11, U12, U13, U14, U15, U16].A -> U2.D[0:65535]\n"
+          "U1.A -> U2.A",
+       {"U1.A -> U2.A"},
+       {"E203|connection statement would make 1048592 endpoints (limit 1000000 per file)|11:1"},
+       2},
+      {999996, "U1.D[0:1] -> U2.D[0:1]", {"U1.D[0] -> U2.D[0]", "U1.D[1] -> U2.D[1]"}, {}, 1000000},
+      // A refused statement leaves the budget to later ones that fit.
+      {999997, "U1.D[0:1] -> U2.D[0:1]\nU1.A -> U2.A\nU3.A -> U4.A",
+       {"U1.A -> U2.A"},
+       {"E203|connection statement would make 4 endpoints (limit 1000000 per file)|11:1",
+        "E203|connection statement would make 2 endpoints (limit 1000000 per file)|13:1"},
+       999999},
+      // Pairs refused for their widths count nothing, and their findings come first.
+      {999998, "U1.D[0:3] -> U2.D[0:1]\nU1.A -> U2.A", {"U1.A -> U2.A"},
+       {"E201|bus width mismatch: 4 vs 2|11:1"}, 1000000},
+      {999998, "U1.D[0:3] -> U2.D[0:1] -> U3.D[0:1]", {},
+       {"E201|bus width mismatch: 4 vs 2|11:1",
+        "E203|connection statement would make 4 endpoints (limit 1000000 per file)|11:1"},
+       999998},
+      {999999, "U1.D[0:65536] -> GND", {}, {"E202|bus range too wide: 65537 elements (limit 65536)|11:1"}, 999999},
+      // Bracketed lists on both sides: each left instance meets the whole right list.
+      {999994, "[U1, U2].A -> [U3, U4].B", {"U1.A -> U3.B U4.B", "U2.A -> U3.B U4.B"}, {}, 1000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Lowered lowered = lower(module_text(c.body), c.used);
+    EXPECT_EQ(render(lowered.connections), c.connections);
+    EXPECT_EQ(render(lowered.diagnostics), c.findings);
+    EXPECT_EQ(lowered.budget.endpoint_nodes, c.used_after);
+  }
+}
+
+TEST(LowerConnections, EndpointBudgetSpansTheFile) {
+  // Seven full bus pairs (917 504 nodes) in the first module; the second module's connections
+  // block and then its bundles block fill the budget exactly, so the third module gets nothing.
+  std::string text = "module A {\nconnections {\n";
+  for (int i = 0; i < 7; ++i) text += "U1.D[0:65535] -> U2.D[0:65535]\n";
+  text += "}\n}\nmodule B {\nbundles {\nU1.D[0:41246] -> U2.D[0:41246]\n}\nconnections {\nU1.A -> U2.A\n}\n}\n"
+          "module C {\nconnections {\nU3.A -> U4.A\n}\n}\n";
+  const ParseResult parsed = parse_source(text);
+  ASSERT_EQ(render(parsed.diagnostics), std::vector<std::string>{});
+  const IrFile ir = build_ir(parsed.ast, text);
+  ASSERT_EQ(ir.modules.size(), 3u);
+  EXPECT_EQ(ir.modules[0].connections.size(), 7u * 65536u);
+  EXPECT_EQ(render(ir.modules[1].connections), std::vector<std::string>{"U1.A -> U2.A"});
+  EXPECT_EQ(ir.modules[1].bundle_connections.size(), 41247u);
+  EXPECT_TRUE(ir.modules[2].connections.empty());
+  ASSERT_EQ(render(ir.diagnostics),
+            std::vector<std::string>{
+                "E203|connection statement would make 2 endpoints (limit 1000000 per file)|22:1"});
+  EXPECT_EQ(ir.diagnostics[0].span, test::span_for(text, "U3.A -> U4.A"));
+  EXPECT_EQ(ir.diagnostics[0].severity, severity_error);
+  EXPECT_EQ(ir.diagnostics[0].kind, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The figures step: checks in order, lowering, and the expansion of patterns and mirrors with its
-// per-module cap.
+// per-file caps.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/build_ir.hpp"
 #include "model/geometry.hpp"
 #include "model/lower_figures.hpp"
 #include "model/lower_module.hpp"
@@ -32,7 +33,8 @@ Lowered lower(std::string_view lines, void (*edit)(ModuleDef&) = nullptr) {
                      std::string(lines) + "\n  }\n}\n";
   ModuleDef module = test::module_of(text);
   if (edit != nullptr) edit(module);
-  auto [ir, diagnostics] = lower_module(module, {}, {}, {});
+  LoweringBudget budget;
+  auto [ir, diagnostics] = lower_module(module, {}, {}, {}, budget);
   return {std::move(ir.figures), render(diagnostics)};
 }
 
@@ -323,7 +325,7 @@ TEST(LowerFigures, ExpressionNumbers) {
   }
 }
 
-TEST(LowerFigures, GeneratedFiguresCappedPerModule) {
+TEST(LowerFigures, GeneratedFiguresCapped) {
   // 99 999 grid copies and one mirror copy reach the cap exactly; one more copy is refused whole.
   const auto start = std::chrono::steady_clock::now();
   Lowered full = lower(
@@ -344,7 +346,7 @@ TEST(LowerFigures, GeneratedFiguresCappedPerModule) {
   EXPECT_EQ(full.figures.back().id, "m#1");
   EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 20);
 
-  // The cap counts per module: a pattern that fits alone passes.
+  // A pattern that fits alone passes.
   Lowered alone = lower(
       "    c: circle place: (0, 0) radius: 1\n"
       "    g: pattern source: c rotate_around: (0, 0) count: 100000 step_deg: 1");
@@ -356,6 +358,64 @@ TEST(LowerFigures, GeneratedFiguresCappedPerModule) {
   EXPECT_EQ(over.findings,
             std::vector<std::string>{"E_FIG_010|figure `g` pattern would generate 100001 figures (limit 100 000)|11:5"});
   EXPECT_EQ(over.figures.size(), 2u);
+}
+
+// A polyline entry `id` with `points` listed points.
+std::string polyline(std::string_view id, int points) {
+  std::string line = "    " + std::string(id) + ": polyline from: (0, 0) points: [(0, 0)";
+  for (int i = 1; i < points; ++i) line += ", (" + std::to_string(i) + ", 0)";
+  return line + "]\n";
+}
+
+TEST(LowerFigures, GeneratedPointsCapped) {
+  struct Case {
+    std::string name;
+    std::string lines;
+    std::vector<std::string> findings;
+    std::size_t generated;
+  } cases[] = {
+      {"exactly at the limit", polyline("p", 2000) + "    g: pattern source: p rotate_around: (0, 0) count: 1000 step_deg: 1",
+       {}, 1000},
+      {"one copy's points too many",
+       polyline("p", 2001) + "    g: pattern source: p rotate_around: (0, 0) count: 1000 step_deg: 1",
+       {"E_FIG_010|figure `g` pattern would generate 2001000 points (limit 2 000 000)|11:5"}, 0},
+      {"the total counts across patterns and mirrors",
+       polyline("p", 1000) + "    g: pattern source: p rotate_around: (0, 0) count: 1000 step_deg: 1\n"
+                             "    h: pattern source: p axis_replicate: (count_x: 1001, count_y: 1, dx: 1, dy: 1)\n"
+                             "    m: mirror source: p axis: x",
+       {"E_FIG_010|figure `m` pattern would generate 1000 points (limit 2 000 000)|13:5"}, 2000},
+      // Text counts characters, not bytes: 21 two-byte characters.
+      {"text characters", "    t: figure_text \"μμμμμμμμμμμμμμμμμμμμμ\" place: (0, 0)\n"
+                          "    g: pattern source: t rotate_around: (0, 0) count: 100000 step_deg: 1",
+       {"E_FIG_010|figure `g` pattern would generate 2100000 points (limit 2 000 000)|11:5"}, 0},
+      {"the figures message wins when both are passed",
+       polyline("p", 30) + "    g: pattern source: p axis_replicate: (count_x: 1000, count_y: 101, dx: 1, dy: 1)",
+       {"E_FIG_010|figure `g` pattern would generate 100999 figures (limit 100 000)|11:5"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lowered result = lower(c.lines);
+    EXPECT_EQ(result.findings, c.findings);
+    std::size_t generated = 0;
+    for (const IrFigure& figure : result.figures) generated += figure.id.find('#') != std::string::npos;
+    EXPECT_EQ(generated, c.generated);
+  }
+}
+
+TEST(LowerFigures, CapsCountPerFile) {
+  // 100 000 circles in the first module leave no room for one more in the second.
+  const std::string text =
+      "module A {\n  figures {\n    c: circle place: (0, 0) radius: 1\n"
+      "    g: pattern source: c rotate_around: (0, 0) count: 100000 step_deg: 1\n  }\n}\n"
+      "module B {\n  figures {\n    c: circle place: (0, 0) radius: 1\n    m: mirror source: c axis: x\n  }\n}\n";
+  const ParseResult parsed = parse_source(text);
+  ASSERT_EQ(render(parsed.diagnostics), std::vector<std::string>{});
+  const IrFile ir = build_ir(parsed.ast, text);
+  ASSERT_EQ(ir.modules.size(), 2u);
+  EXPECT_EQ(ir.modules[0].figures.size(), 2u + 100000u);
+  EXPECT_EQ(ir.modules[1].figures.size(), 2u);
+  EXPECT_EQ(render(ir.diagnostics),
+            std::vector<std::string>{"E_FIG_010|figure `m` pattern would generate 1 figures (limit 100 000)|10:5"});
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST(LowerNotes, SharedIdsAndFindingsInOrder) {
   ModuleDef module = test::module_of(notes_text);
   module.instances[3].note = "two\nlines";
   module.connections[3].note = "c\n3";
-  auto [lowered, diagnostics] = lower_module(module, {}, {}, {});
+  LoweringBudget budget;
+  auto [lowered, diagnostics] = lower_module(module, {}, {}, {}, budget);
 
   EXPECT_EQ(ids_of(lowered.notes), (std::vector<std::string>{"n1", "n3", "n4", "U2__inline", "__conn_0", "n5",
                                                              "U1__inline", "U3__inline", "__conn_0", "__conn_2"}));

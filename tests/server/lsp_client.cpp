@@ -93,7 +93,27 @@ ServerProcess::ServerProcess() {
   ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
 }
 
+ServerProcess::ServerProcess(std::function<void(int input_fd, int output_fd)> serve) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  input_ = in[1];
+  output_ = out[0];
+  thread_ = std::thread([serve = std::move(serve), input = in[0], output = out[1]] {
+    serve(input, output);
+    ::close(input);
+    ::close(output);
+  });
+  ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
+}
+
 ServerProcess::~ServerProcess() {
+  if (thread_.joinable()) {
+    // The server sees the end of its input, and a write of its fails rather than blocks.
+    close_fd(input_);
+    close_fd(output_);
+    thread_.join();
+  }
   if (!status_ && pid_ > 0) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -188,6 +208,11 @@ void ServerProcess::close_output() { close_fd(output_); }
 
 std::optional<int> ServerProcess::wait_exit(std::chrono::milliseconds timeout) {
   if (status_) return status_;
+  if (thread_.joinable()) {
+    thread_.join();
+    status_ = 0;
+    return status_;
+  }
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     int status = 0;

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +39,9 @@ void write_file(const std::filesystem::path& path, std::string_view text);
 class ServerProcess {
  public:
   ServerProcess();
+  // A server run in this process on its own thread by `serve`, over the pipes it is given (its
+  // input and output); the exit status is 0 once `serve` has returned.
+  explicit ServerProcess(std::function<void(int input_fd, int output_fd)> serve);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -81,6 +86,7 @@ class ServerProcess {
   std::string buffer_;
   std::string errors_;
   std::optional<int> status_;
+  std::thread thread_;  // the in-process server
 };
 
 json response(const json& id, const json& result);

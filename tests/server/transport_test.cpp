@@ -1,4 +1,4 @@
-// The frame reader in process: an overlong header line costs no memory.
+// The frame reader in process: an overlong header line costs no memory; lone surrogate escapes.
 #include "server/transport.hpp"
 
 #include <fcntl.h>
@@ -45,6 +45,27 @@ TEST(FrameReader, OverlongHeaderLineIsNotBuffered) {
   EXPECT_EQ(glued.body, "{}");
   EXPECT_EQ(end.kind, Frame::Kind::End);
   EXPECT_LT(grown_kib, 16 * 1024);
+}
+
+TEST(LoneSurrogates, OnlyUnpairedEscapesInStringsAreReplaced) {
+  struct Case {
+    std::string body;
+    std::string repaired;
+  } cases[] = {
+      {R"(["\ud800", "\uDC00x"])", R"(["\uFFFD", "\uFFFDx"])"},
+      {R"({"\udbff": "\udc00\ud800"})", R"({"\uFFFD": "\uFFFD\uFFFD"})"},
+      {R"("\ud83d\ude00 \ud83d\ud83d\ude00")", R"("\ud83d\ude00 \uFFFD\ud83d\ude00")"},
+      // An escaped backslash or quote is not the start of an escape or the end of the string.
+      {R"(["\\ud800", "\"\ud800"])", R"(["\\ud800", "\"\uFFFD"])"},
+      // Cut or malformed escapes are left for the parser to refuse.
+      {R"("\ud800\u12")", R"("\uFFFD\u12")"},
+      {R"("\ud80")", R"("\ud80")"},
+  };
+  for (Case& c : cases) {
+    std::string body = c.body;
+    replace_lone_surrogate_escapes(body);
+    EXPECT_EQ(body, c.repaired) << c.body;
+  }
 }
 
 }  // namespace

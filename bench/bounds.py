@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Hostile documents through the server binary: for each, the time from sending
+"textDocument/didOpen" to its "textDocument/publishDiagnostics", the peak resident memory of the
+server process, and whether a request sent after the didOpen is still answered. One fresh server
+per document, under an 8 GB address-space limit so a runaway cannot take the machine with it.
+
+The documents ask for far more endpoints or drawn points than they are allowed (connection
+statements over bus ranges and bracketed lists, patterns of large polygons and texts), or weigh on
+the pin-alias pass; "at_endpoint_limit" makes exactly 1,000,000 endpoint nodes from a small text
+and so runs the whole pipeline, design rule check included, at the budget's edge.
+
+Usage: bench/bounds.py [--binary build/release/vorn-lsp] [--only NAME ...]
+"""
+
+import argparse
+import os
+import resource
+import subprocess
+import sys
+import time
+
+from didopen import Server
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HEADER = "# vorn-version: 0.6.0\n"
+PART = """\
+part Chip {
+  pins {
+    A: input @1
+    D: bidirectional @2
+    E: bidirectional @3
+  }
+  symbol: ic
+}
+"""
+
+
+def module(name, body, instances=("U1: Chip",)):
+    lines = [f"module {name} {{", "  instances {"] + [f"    {i}" for i in instances] + ["  }"]
+    return "\n".join(lines) + "\n" + body + "}\n"
+
+
+def block(name, lines):
+    return f"  {name} {{\n" + "".join(f"    {line}\n" for line in lines) + "  }\n"
+
+
+def bus(i, pin="D"):
+    return f"U{i}.{pin}[0:65535]"
+
+
+def documents():
+    docs = {}
+    wide = "[" + ", ".join(f"U{i}" for i in range(1, 1001)) + "].A -> U2.D[0:65535]"
+    docs["list_x_range_1000"] = module("M", block("connections", [wide]))
+    docs["chain_151"] = module("M", block("connections", [" -> ".join(bus(i) for i in range(151))]))
+    for count in (100, 200):
+        docs[f"bus_lines_{count}"] = module(
+            "M", block("connections", [f"{bus(i)} -> {bus(i + 1)}" for i in range(count)]))
+
+    def polygon(points):
+        return "p: polygon place: (0, 0) points: [" + ", ".join(
+            f"({i}, {i % 7})" for i in range(points)) + "]"
+
+    docs["polygon3000_grid_1000x100"] = module("M", block("figures", [
+        polygon(3000), "g: pattern source: p axis_replicate: (count_x: 1000, count_y: 100, dx: 1, dy: 1)"]))
+    docs["polygon1000_x_99999"] = module("M", block("figures", [
+        polygon(1000), "g: pattern source: p rotate_around: (0, 0) count: 99999 step_deg: 1"]))
+    docs["text10000_x_100000"] = module("M", block("figures", [
+        't: figure_text "' + "x" * 10000 + '" place: (0, 0)',
+        "g: pattern source: t rotate_around: (0, 0) count: 100000 step_deg: 1"]))
+    for count in (60, 80):
+        docs[f"circle_grid_modules_{count}"] = "".join(
+            module(f"M{m}", block("figures", [
+                "c: circle place: (0, 0) radius: 1",
+                "g: pattern source: c axis_replicate: (count_x: 11, count_y: 9091, dx: 1, dy: 1)"]))
+            for m in range(count))
+    overrides = ", ".join(f"P{i}: ALIAS{i}" for i in range(2000))
+    docs["pin_aliases_2000x20"] = module(
+        "M", block("connections", [f"U1.D[0:65535] -> U1.E[0:65535]" for _ in range(20)]),
+        instances=(f"U1: Chip pins: {{{overrides}}}",))
+    # 7 full bus pairs and one of 41,248 elements: 1,000,000 nodes exactly, and no error.
+    docs["at_endpoint_limit"] = module("M", block("connections", [
+        f"{bus(2 * i)} -> {bus(2 * i + 1)}" for i in range(7)] + ["U20.D[0:41247] -> U21.D[0:41247]"]),
+        instances=[f"U{i}: Chip" for i in list(range(14)) + [20, 21]])
+    return {name: HEADER + PART + text for name, text in docs.items()}
+
+
+def limit_memory():
+    eight_gb = 8_000_000 * 1024
+    resource.setrlimit(resource.RLIMIT_AS, (eight_gb, eight_gb))
+
+
+def measure(binary, text):
+    """Seconds to the publish (None when the server died first), the findings by code, whether the
+    request after the didOpen was answered, the peak RSS in MiB and the exit status."""
+    server = Server.__new__(Server)  # framing as in didopen.py, over a process started here
+    server.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, preexec_fn=limit_memory)
+    server.initialize()
+    uri = "file:///tmp/vorn-bench-bounds/doc.vorn"
+    start = time.perf_counter()
+    server.send({"jsonrpc": "2.0", "method": "textDocument/didOpen",
+                 "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
+                                             "text": text}}})
+    server.send({"jsonrpc": "2.0", "id": 2, "method": "textDocument/documentSymbol",
+                 "params": {"textDocument": {"uri": uri}}})
+    elapsed, codes, answered = None, {}, False
+    try:
+        while True:
+            message = server.read()
+            if message.get("method") == "textDocument/publishDiagnostics":
+                elapsed = time.perf_counter() - start
+                for d in message["params"]["diagnostics"]:
+                    codes[d.get("code")] = codes.get(d.get("code"), 0) + 1
+            elif message.get("id") == 2:
+                answered = "result" in message
+                break
+        server.send({"jsonrpc": "2.0", "id": 3, "method": "shutdown"})
+        server.send({"jsonrpc": "2.0", "method": "exit"})
+        server.proc.stdin.close()
+    except (RuntimeError, BrokenPipeError):
+        pass  # the server died
+    server.proc.stdout.read()
+    _, status, usage = os.wait4(server.proc.pid, 0)
+    server.proc.returncode = os.waitstatus_to_exitcode(status)
+    return elapsed, codes, answered, usage.ru_maxrss / 1024, server.proc.returncode
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "vorn-lsp"))
+    parser.add_argument("--only", nargs="*", help="names of the documents to run")
+    args = parser.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.exit(f"no server binary at {args.binary}: build the release preset first")
+    print(f"{'document':28} {'size':>8} {'publish s':>10} {'peak MiB':>9} {'answered':>8}  "
+          f"exit  findings")
+    for name, text in documents().items():
+        if args.only and name not in args.only:
+            continue
+        elapsed, codes, answered, peak, status = measure(args.binary, text)
+        shown = "died" if elapsed is None else f"{elapsed:.3f}"
+        findings = ", ".join(f"{code} x{n}" for code, n in sorted(codes.items(), key=str))
+        print(f"{name:28} {len(text.encode()):>8} {shown:>10} {peak:>9.0f} {str(answered):>8}  "
+              f"{status:>4}  {findings}")
+
+
+if __name__ == "__main__":
+    main()
