@@ -97,7 +97,7 @@ std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const Par
       out.push_back(SourceDiagnostic{"module `" + first.name +
                                          "` has no instances or flow edges — it will render as an empty canvas; "
                                          "instantiate it from a parent module to see it drawn",
-                                     std::string("W_MODULE_001"), Span{}, severity_hint, 1});
+                                     std::string("W_MODULE_001"), Span{}, severity_hint, FindingKind::Workspace});
     }
   }
   return out;

@@ -305,7 +305,7 @@ NetNode expand_bundle_endpoint(std::string_view owner, std::string_view port, st
 }
 
 SourceDiagnostic bundle_diagnostic(std::string message, std::string code, Span span) {
-  return SourceDiagnostic{std::move(message), std::move(code), span, severity_error, 0};
+  return SourceDiagnostic{std::move(message), std::move(code), span, severity_error, FindingKind::Other};
 }
 
 }  // namespace vorn

@@ -115,7 +115,7 @@ std::string bundle_signal_name(std::string_view port, std::string_view signal);
 NetNode expand_bundle_endpoint(std::string_view owner, std::string_view port, std::string_view signal,
                                bool is_module_port);
 
-// An error of kind 0.
+// An error of kind Other.
 SourceDiagnostic bundle_diagnostic(std::string message, std::string code, Span span);
 
 }  // namespace vorn

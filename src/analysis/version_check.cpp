@@ -16,7 +16,7 @@ namespace vorn {
 namespace {
 
 SourceDiagnostic version_error(std::string message, const char* code, Span span) {
-  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, 0};
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, FindingKind::Other};
 }
 
 SourceDiagnostic missing_header(std::uint64_t offset, std::uint32_t line) {
@@ -156,7 +156,7 @@ std::optional<SourceDiagnostic> check_features(Version declared, Span header_spa
                               "` but uses features that require " + required_text + " or later: " + listed +
                               ". Run `vorn migrate <file> --target-version " + required_text +
                               "` to bump the header, or remove the unsupported features.",
-                          std::string("E_VERSION_003"), header_span, severity_warning, 0};
+                          std::string("E_VERSION_003"), header_span, severity_warning, FindingKind::Other};
 }
 
 }  // namespace vorn

@@ -35,7 +35,7 @@ bool is_pin_node(const NetNode& node) {
 
 SourceDiagnostic finding(std::string message, std::string_view code, Span span,
                          std::uint8_t severity) {
-  return SourceDiagnostic{std::move(message), std::string(code), span, severity, 2};
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity, FindingKind::DesignRule};
 }
 
 // Lookups by name that answer exactly as the first-match scans of the net map's queries, each

@@ -22,12 +22,19 @@ inline constexpr std::uint8_t severity_error = 0;
 inline constexpr std::uint8_t severity_warning = 1;
 inline constexpr std::uint8_t severity_hint = 3;
 
+// Where a finding comes from. The protocol conversion does not use it.
+enum class FindingKind : std::uint8_t {
+  Other = 0,       // syntax, design model, stylesheet, versions, ...
+  Workspace = 1,   // "E_PROJ_001", imports ("E_RES_"), library versions ("E_LIB_"), "W_MODULE_001"
+  DesignRule = 2,  // the design rule check
+};
+
 struct SourceDiagnostic {
   std::string message;
   std::optional<std::string> code;
   Span span;
   std::uint8_t severity = severity_error;
-  std::uint8_t kind = 0;  // origin: 2 design rules; 1 project, imports, libraries; 0 the rest
+  FindingKind kind = FindingKind::Other;
 
   bool operator==(const SourceDiagnostic&) const = default;
 };

@@ -63,11 +63,11 @@ std::uint64_t LineIndex::offset_at(std::uint32_t line, std::uint32_t character) 
 Span span_of(ParseNode node, const LineIndex& lines) { return lines.span_at(node.start(), node.end()); }
 
 SourceDiagnostic diagnostic_error(std::string_view message, Span span, std::string_view code) {
-  return SourceDiagnostic{std::string(message), std::string(code), span, severity_error, 0};
+  return SourceDiagnostic{std::string(message), std::string(code), span, severity_error, FindingKind::Other};
 }
 
 SourceDiagnostic diagnostic_error_owned(std::string&& message, Span span, std::string_view code) {
-  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, 0};
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, FindingKind::Other};
 }
 
 }  // namespace vorn

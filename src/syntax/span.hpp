@@ -39,7 +39,7 @@ struct LineIndex {
 // A node's offsets, with the line and column of its start looked up in `lines`.
 Span span_of(ParseNode node, const LineIndex& lines);
 
-// An error finding (severity 0, kind 0) whose message and code are copied.
+// An error finding of kind Other whose message and code are copied.
 SourceDiagnostic diagnostic_error(std::string_view message, Span span, std::string_view code);
 
 // As diagnostic_error, but takes over an already formatted message.

@@ -68,7 +68,7 @@ double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
 
 SourceDiagnostic finding(std::string message, const char* code, Span span,
                          std::uint8_t severity = severity_error) {
-  return SourceDiagnostic{std::move(message), std::string(code), span, severity, 0};
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity, FindingKind::Other};
 }
 
 std::string quoted(std::string_view name) {

@@ -15,7 +15,7 @@ namespace vorn {
 namespace {
 
 SourceDiagnostic import_error(std::string message, const char* code, Span span) {
-  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, 1};
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity_error, FindingKind::Workspace};
 }
 
 // Findings inside an imported file carry offsets into that file's text, which mean nothing in the

@@ -19,7 +19,7 @@ std::vector<SourceDiagnostic> check_library_versions(const std::vector<LibraryIn
       findings.push_back(SourceDiagnostic{"library '" + library.name +
                                               "' has invalid vorn_version requirement '" +
                                               requirement + "': " + error->message,
-                                          "E_LIB_002", library.use_span, severity_error, 1});
+                                          "E_LIB_002", library.use_span, severity_error, FindingKind::Workspace});
       continue;
     }
     if (!version_req_matches(std::get<VersionReq>(parsed), running.major, running.minor,
@@ -27,7 +27,7 @@ std::vector<SourceDiagnostic> check_library_versions(const std::vector<LibraryIn
       findings.push_back(SourceDiagnostic{"library '" + library.name + "' requires vorn " +
                                               requirement + ", but running " +
                                               std::string(toolchain_version),
-                                          "E_LIB_001", library.use_span, severity_error, 1});
+                                          "E_LIB_001", library.use_span, severity_error, FindingKind::Workspace});
     }
   }
   return findings;

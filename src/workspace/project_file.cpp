@@ -75,7 +75,7 @@ class Reader {
     // Warnings are rare, so the line index is built only for the first one.
     if (!lines_) lines_ = LineIndex::build(text_);
     warnings_.push_back(SourceDiagnostic{std::move(message), std::string(code),
-                                         span_of(node, *lines_), severity_warning, 0});
+                                         span_of(node, *lines_), severity_warning, FindingKind::Other});
   }
 
   void read_top_level_key(const ParseNode& field) {

@@ -269,7 +269,7 @@ class Reader {
     // Findings are rare, so the line index is built only for the first one.
     if (!lines_) lines_ = LineIndex::build(text_);
     findings_.push_back(SourceDiagnostic{std::move(message), std::string(code),
-                                         lines_->span_at(at.start(), at.end()), severity, 0});
+                                         lines_->span_at(at.start(), at.end()), severity, FindingKind::Other});
   }
 
   std::string_view text_;

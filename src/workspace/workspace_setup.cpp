@@ -110,7 +110,7 @@ std::optional<SourceDiagnostic> report_missing_project(
   return SourceDiagnostic{
       "project file (.vproj) not found next to this file; create one to declare library paths "
       "and stdlib location",
-      "E_PROJ_001", uses.front().span, severity_error, 1};
+      "E_PROJ_001", uses.front().span, severity_error, FindingKind::Workspace};
 }
 
 std::filesystem::path choose_stdlib_dir(const Workspace& workspace,

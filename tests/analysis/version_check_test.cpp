@@ -34,7 +34,7 @@ TEST_P(VersionHeaderTest, FindingDeclaredVersionAndSpan) {
     EXPECT_EQ(header.finding->code.value_or("") + "|" + header.finding->message, *c.finding);
     EXPECT_EQ(header.finding->span, c.span);
     EXPECT_EQ(header.finding->severity, severity_error);
-    EXPECT_EQ(header.finding->kind, 0);
+    EXPECT_EQ(header.finding->kind, FindingKind::Other);
   } else {
     EXPECT_EQ(header.span, c.span);
   }
@@ -165,7 +165,7 @@ TEST(CheckFeatures, ListsOnlyTheNewestFeaturesByName) {
   EXPECT_EQ(figure->code, "E_VERSION_003");
   EXPECT_EQ(figure->span, header);
   EXPECT_EQ(figure->severity, severity_warning);
-  EXPECT_EQ(figure->kind, 0);
+  EXPECT_EQ(figure->kind, FindingKind::Other);
 
   // The plot block is newer than the header too, but only the features of the newest version count.
   const std::optional<SourceDiagnostic> calc =

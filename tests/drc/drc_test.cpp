@@ -61,7 +61,7 @@ void expect_findings(const std::vector<SourceDiagnostic>& actual, const std::vec
       EXPECT_EQ(actual[i].span, Span{});
     }
     EXPECT_EQ(actual[i].severity, severity_of(expected[i].code));
-    EXPECT_EQ(actual[i].kind, 2);
+    EXPECT_EQ(actual[i].kind, FindingKind::DesignRule);
   }
 }
 

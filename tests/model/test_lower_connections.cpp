@@ -195,7 +195,7 @@ TEST(LowerConnections, EndpointBudgetSpansTheFile) {
                 "E203|connection statement would make 2 endpoints (limit 1000000 per file)|22:1"});
   EXPECT_EQ(ir.diagnostics[0].span, test::span_for(text, "U3.A -> U4.A"));
   EXPECT_EQ(ir.diagnostics[0].severity, severity_error);
-  EXPECT_EQ(ir.diagnostics[0].kind, 0);
+  EXPECT_EQ(ir.diagnostics[0].kind, FindingKind::Other);
 }
 
 }  // namespace

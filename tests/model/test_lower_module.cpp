@@ -202,7 +202,7 @@ TEST(LowerModule, PortReaders) {
   const Span at{5, 9, 2, 3};
   EXPECT_EQ(std::get<PortDirection>(parse_port_direction("inout", at)), PortDirection::InOut);
   EXPECT_EQ(std::get<SourceDiagnostic>(parse_port_direction("", at)),
-            (SourceDiagnostic{"unknown port direction: ", "E101", at, 0, 0}));
+            (SourceDiagnostic{"unknown port direction: ", "E101", at, 0, FindingKind::Other}));
 }
 
 TEST(LowerModule, ConnectionsAndBundleLinksLowerAlike) {

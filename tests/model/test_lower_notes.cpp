@@ -119,7 +119,7 @@ TEST(LowerNotes, CheckInlineNote) {
   EXPECT_EQ(diagnostics[0].code, "E_NOTE_002");
   EXPECT_EQ(diagnostics[0].span, span);
   EXPECT_EQ(diagnostics[0].severity, 0);
-  EXPECT_EQ(diagnostics[0].kind, 0);
+  EXPECT_EQ(diagnostics[0].kind, FindingKind::Other);
 }
 
 NoteStyle sized(double font_size) {

@@ -210,7 +210,7 @@ TEST_P(OperatorTable, GivesValueOrFailureAtTheOperationSpan) {
     EXPECT_EQ(d.code, failure.code);
     EXPECT_EQ(d.span, kChainSpan);
     EXPECT_EQ(d.severity, severity_error);
-    EXPECT_EQ(d.kind, 0);
+    EXPECT_EQ(d.kind, FindingKind::Other);
   }
 }
 

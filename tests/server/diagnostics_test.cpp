@@ -86,7 +86,7 @@ TEST(ToLspDiagnostic, MapsSeverityCodeSourceAndMessage) {
     int published;
   } severities[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}};
   for (const auto& s : severities) {
-    const SourceDiagnostic finding{"unexpected `bad`", "E001", {13, 16, 2, 3}, s.severity, 0};
+    const SourceDiagnostic finding{"unexpected `bad`", "E001", {13, 16, 2, 3}, s.severity, FindingKind::Other};
     const nlohmann::json json = to_lsp_diagnostic(finding, text);
     EXPECT_EQ(json, nlohmann::json::parse(R"({
       "range": {"start": {"line": 1, "character": 2}, "end": {"line": 1, "character": 5}},
@@ -97,7 +97,7 @@ TEST(ToLspDiagnostic, MapsSeverityCodeSourceAndMessage) {
 
 TEST(ToLspDiagnostic, WithoutCodeHasNoCodeMember) {
   std::vector<LspDiagnostic> list;
-  push_lsp_diagnostic(list, SourceDiagnostic{"hint", std::nullopt, {}, 3, 2}, "");
+  push_lsp_diagnostic(list, SourceDiagnostic{"hint", std::nullopt, {}, 3, FindingKind::DesignRule}, "");
   ASSERT_EQ(list.size(), 1U);
   const nlohmann::json json = list[0];
   EXPECT_FALSE(json.contains("code"));

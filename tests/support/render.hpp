@@ -14,8 +14,8 @@ namespace vorn::test {
 inline std::string render(const SourceDiagnostic& d) {
   std::string line = d.code.value_or("-") + "|" + d.message + "|" + std::to_string(d.span.line) + ":" +
                      std::to_string(d.span.column);
-  if (d.severity != 0 || d.kind != 0) {
-    line += "|severity " + std::to_string(d.severity) + " kind " + std::to_string(d.kind);
+  if (d.severity != 0 || d.kind != FindingKind::Other) {
+    line += "|severity " + std::to_string(d.severity) + " kind " + std::to_string(static_cast<int>(d.kind));
   }
   return line;
 }

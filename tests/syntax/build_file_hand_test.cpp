@@ -23,7 +23,7 @@ TEST(BuildFileHand, UseWithoutPathIsE002AndNoStatement) {
   EXPECT_TRUE(ast.uses.empty());
   ASSERT_EQ(diagnostics.size(), 1u);
   EXPECT_EQ(diagnostics[0], (SourceDiagnostic{"missing use path", std::string("E002"),
-                                              Span{12, 16, 3, 1}, 0, 0}));
+                                              Span{12, 16, 3, 1}, 0, FindingKind::Other}));
   ASSERT_TRUE(ast.library);
   EXPECT_EQ(ast.library->span, (Span{0, 11, 1, 1}));
 }
@@ -95,8 +95,8 @@ TEST(BuildFileHand, ModuleFindingsBeforeALaterSymbolsFinding) {
   EXPECT_EQ(ast.modules.size(), 1u);
   EXPECT_TRUE(ast.symbols.empty());
   EXPECT_EQ(diagnostics, (std::vector<SourceDiagnostic>{
-                             {"empty connection statement", std::string("E010"), Span{25, 26, 1, 26}, 0, 0},
-                             {"empty draw command", std::string("E_SYM_GRAMMAR"), Span{}, 0, 0}}));
+                             {"empty connection statement", std::string("E010"), Span{25, 26, 1, 26}, 0, FindingKind::Other},
+                             {"empty draw command", std::string("E_SYM_GRAMMAR"), Span{}, 0, FindingKind::Other}}));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(ParseSourceTest, E001IsTheStandardTextAtAZeroLengthSpan) {
     EXPECT_EQ(e001.code, std::optional<std::string>("E001"));
     EXPECT_EQ(e001.span, c.span) << c.text;
     EXPECT_EQ(e001.severity, 0);
-    EXPECT_EQ(e001.kind, 0);
+    EXPECT_EQ(e001.kind, FindingKind::Other);
   }
 }
 

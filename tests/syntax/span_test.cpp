@@ -84,10 +84,10 @@ TEST(SpanOf, TailTreeReportsWholeTextPositions) {
 TEST(DiagnosticConstructors, ErrorOfKindZero) {
   Span span{1, 2, 3, 4};
   SourceDiagnostic copied = diagnostic_error("missing use path", span, "E002");
-  EXPECT_EQ(copied, (SourceDiagnostic{"missing use path", std::string("E002"), span, 0, 0}));
+  EXPECT_EQ(copied, (SourceDiagnostic{"missing use path", std::string("E002"), span, 0, FindingKind::Other}));
   std::string message = "formatted `x`";
   SourceDiagnostic owned = diagnostic_error_owned(std::move(message), span, "E_X");
-  EXPECT_EQ(owned, (SourceDiagnostic{"formatted `x`", std::string("E_X"), span, 0, 0}));
+  EXPECT_EQ(owned, (SourceDiagnostic{"formatted `x`", std::string("E_X"), span, 0, FindingKind::Other}));
 }
 
 }  // namespace

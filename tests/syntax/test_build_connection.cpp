@@ -129,7 +129,7 @@ TEST(BuildConnectionHand, EmptyStatementIsE010AndOthersStay) {
 
   ASSERT_EQ(diagnostics.size(), 2u);
   EXPECT_EQ(diagnostics[0], (SourceDiagnostic{"empty connection statement", std::string("E010"),
-                                              Span{14, 15, 1, 15}, 0, 0}));
+                                              Span{14, 15, 1, 15}, 0, FindingKind::Other}));
   EXPECT_EQ(diagnostics[1].span, (Span{23, 24, 1, 24}));
 }
 

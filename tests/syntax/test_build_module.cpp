@@ -156,7 +156,7 @@ TEST(BuildModuleHand, OddShapesAndE010Order) {
   // In block order: the bundles block came first.
   ASSERT_EQ(diagnostics.size(), 2u);
   EXPECT_EQ(diagnostics[0], (SourceDiagnostic{"empty connection statement", std::string("E010"),
-                                              Span{31, 32, 1, 32}, 0, 0}));
+                                              Span{31, 32, 1, 32}, 0, FindingKind::Other}));
   EXPECT_EQ(diagnostics[1].span, (Span{32, 33, 1, 33}));
 
   // A declaration without a value resets an earlier stereotype to none.

@@ -180,7 +180,7 @@ TEST(BuildSymbol, FirstFindingOnly) {
     std::vector<SourceDiagnostic> diagnostics;
     build_file(ParseNode(&tree, 0).children(), lines, ast, diagnostics);
     EXPECT_TRUE(ast.symbols.empty()) << c.message;
-    EXPECT_EQ(diagnostics, (std::vector<SourceDiagnostic>{{c.message, "E_SYM_GRAMMAR", Span{}, 0, 0}}));
+    EXPECT_EQ(diagnostics, (std::vector<SourceDiagnostic>{{c.message, "E_SYM_GRAMMAR", Span{}, 0, FindingKind::Other}}));
     ASSERT_EQ(ast.parts.size(), 1u) << c.message;
     EXPECT_EQ(ast.parts[0].name, "P");
   }

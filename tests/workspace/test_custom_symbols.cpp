@@ -54,7 +54,7 @@ TEST_P(CustomSymbolChecks, FindingsAndAcceptedSymbols) {
   CustomSymbolCheck result = check_custom_symbols(c.symbols);
   std::vector<Expected> got;
   for (const auto& d : result.diagnostics) {
-    EXPECT_EQ(d.kind, 0);
+    EXPECT_EQ(d.kind, FindingKind::Other);
     got.push_back({d.code.value_or(""), d.message, d.span.line, d.severity});
   }
   ASSERT_EQ(got.size(), c.findings.size());

@@ -85,7 +85,7 @@ TEST_F(ResolveImports, ModuleNotFound) {
                          }));
   for (const auto& d : r.diagnostics) {
     EXPECT_EQ(d.severity, severity_error);
-    EXPECT_EQ(d.kind, 1);
+    EXPECT_EQ(d.kind, FindingKind::Workspace);
   }
   EXPECT_TRUE(r.parts.empty() && r.modules.empty() && r.symbols.empty() && r.libraries.empty());
 }
@@ -188,8 +188,8 @@ TEST_F(ResolveImports, FindingsOfImportedFilesShownAtTheUseStatementInOrder) {
 
   // Severity and kind stay those of the finding.
   EXPECT_EQ(r.diagnostics[r.diagnostics.size() - 2].severity, severity_warning);
-  EXPECT_EQ(r.diagnostics[r.diagnostics.size() - 2].kind, 0);
-  EXPECT_EQ(r.diagnostics.back().kind, 1);
+  EXPECT_EQ(r.diagnostics[r.diagnostics.size() - 2].kind, FindingKind::Other);
+  EXPECT_EQ(r.diagnostics.back().kind, FindingKind::Workspace);
 
   ASSERT_EQ(r.symbols.size(), 2u);
   EXPECT_EQ(r.symbols[0].name, "Sym");

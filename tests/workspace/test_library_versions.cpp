@@ -44,7 +44,7 @@ TEST_P(Requirement, FindingForLibrary) {
   const SourceDiagnostic& f = findings[0];
   EXPECT_EQ(f.span, use_span);
   EXPECT_EQ(f.severity, severity_error);
-  EXPECT_EQ(f.kind, 1);
+  EXPECT_EQ(f.kind, FindingKind::Workspace);
   if (*c.outcome == not_met) {
     EXPECT_EQ(f.code, "E_LIB_001");
     EXPECT_EQ(f.message, "library '@acme/lib' requires vorn " + c.requirement + ", but running 0.6.0");

@@ -39,7 +39,7 @@ ProjectFileRead read_ok(std::string_view text) {
 std::string project(std::string_view body) { return "project {\n" + std::string(body) + "\n}\n"; }
 
 SourceDiagnostic warning(std::string message, const char* code, Span span) {
-  return SourceDiagnostic{std::move(message), std::string(code), span, severity_warning, 0};
+  return SourceDiagnostic{std::move(message), std::string(code), span, severity_warning, FindingKind::Other};
 }
 
 TEST(ProjectFile, EmptyBlockGivesEveryDefault) {
@@ -151,7 +151,7 @@ TEST(ProjectFile, SyntaxErrorGivesOnlyE001OverTheWholeText) {
     ASSERT_TRUE(std::holds_alternative<SyntaxError>(parsed));
     const SourceDiagnostic expected{
         "project file parse error: " + format_syntax_error(std::get<SyntaxError>(parsed)),
-        std::string("E001"), Span{0, text.size(), 1, 1}, severity_error, 0};
+        std::string("E001"), Span{0, text.size(), 1, 1}, severity_error, FindingKind::Other};
     EXPECT_EQ(errors->front(), expected) << text;
   }
 }

@@ -242,7 +242,7 @@ TEST(StyleReader, Values) {
       EXPECT_EQ(findings[0].code, c.code);
       EXPECT_EQ(findings[0].message, c.message);
       EXPECT_EQ(findings[0].severity, severity_error);
-      EXPECT_EQ(findings[0].kind, 0);
+      EXPECT_EQ(findings[0].kind, FindingKind::Other);
       std::uint64_t at = text.find(c.value);
       EXPECT_EQ(findings[0].span, (Span{at, at + c.value.size(), 2, 6})) << c.value;
     } else {
@@ -277,7 +277,7 @@ TEST(StyleReader, DeprecatedPropertiesOnIdSelectors) {
   EXPECT_EQ(findings[1].message,
             "`position:` on `#R1` is deprecated; use the `place:` inline hint in .vorn instead");
   EXPECT_EQ(findings[1].severity, severity_warning);
-  EXPECT_EQ(findings[1].kind, 0);
+  EXPECT_EQ(findings[1].kind, FindingKind::Other);
   EXPECT_EQ(findings[1].span, (Span{position_at, position_at + 8, 2, 3}));
 
   const std::uint64_t lock_at = text.find("lock_level");
@@ -315,7 +315,7 @@ TEST(StyleReader, SyntaxErrorGivesOnlyE050) {
             "  = expected property_decl");
   EXPECT_EQ(findings[0].span, (Span{0, text.size(), 4, 3}));
   EXPECT_EQ(findings[0].severity, severity_error);
-  EXPECT_EQ(findings[0].kind, 0);
+  EXPECT_EQ(findings[0].kind, FindingKind::Other);
 }
 
 TEST(StyleReader, SelectorTexts) {

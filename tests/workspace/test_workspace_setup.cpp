@@ -106,7 +106,7 @@ TEST(ReportMissingProject, FirstUseStatementWithoutProject) {
   EXPECT_EQ(*finding,
             (SourceDiagnostic{"project file (.vproj) not found next to this file; create one to "
                               "declare library paths and stdlib location",
-                              "E_PROJ_001", uses[0].span, severity_error, 1}));
+                              "E_PROJ_001", uses[0].span, severity_error, FindingKind::Workspace}));
   EXPECT_EQ(finding->span.line, 2u);
   EXPECT_EQ(report_missing_project(fs::path("/p/x.vproj"), uses), std::nullopt);
   EXPECT_EQ(report_missing_project(std::nullopt, {}), std::nullopt);
