@@ -2,7 +2,7 @@
 
 #include "syntax/build_expr.hpp"
 #include "syntax/build_part.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/trim.hpp"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "syntax/build_expr.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
 

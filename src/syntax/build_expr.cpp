@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
 

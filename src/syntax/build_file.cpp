@@ -4,7 +4,7 @@
 #include "syntax/build_module.hpp"
 #include "syntax/build_part.hpp"
 #include "syntax/build_symbol.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/quote.hpp"
 
 namespace vorn {

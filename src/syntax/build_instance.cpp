@@ -11,7 +11,7 @@
 #include "syntax/build_expr.hpp"
 #include "syntax/append.hpp"
 #include "syntax/build_nets_ports.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"
 #include "text/quote.hpp"

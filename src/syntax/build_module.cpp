@@ -10,7 +10,7 @@
 #include "syntax/build_nets_ports.hpp"
 #include "syntax/build_notes_figures.hpp"
 #include "syntax/build_plots_calcs.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 
 namespace vorn {
 

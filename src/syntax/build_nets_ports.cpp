@@ -7,7 +7,7 @@
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
 #include "syntax/build_instance.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"
 #include "text/quote.hpp"

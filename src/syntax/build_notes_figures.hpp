@@ -11,8 +11,8 @@
 #include "syntax/ast.hpp"
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_instance.hpp"
+#include "syntax/node_text.hpp"
 #include "syntax/span.hpp"
-#include "syntax/text.hpp"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "syntax/build_part.hpp"
 
 #include "syntax/build_expr.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
 

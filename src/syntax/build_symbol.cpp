@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "syntax/build_expr.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
 

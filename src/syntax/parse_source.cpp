@@ -5,8 +5,8 @@
 
 #include "grammar/grammar.hpp"
 #include "syntax/build_file.hpp"
+#include "syntax/node_text.hpp"
 #include "syntax/span.hpp"
-#include "syntax/text.hpp"
 #include "text/trim.hpp"
 
 namespace vorn {

@@ -9,7 +9,7 @@
 
 #include "parse_support.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 #include "text/trim.hpp"
 
 #include <gtest/gtest.h>

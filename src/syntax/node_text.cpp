@@ -1,4 +1,4 @@
-#include "syntax/text.hpp"
+#include "syntax/node_text.hpp"
 
 #include "text/quote.hpp"
 #include "text/trim.hpp"
