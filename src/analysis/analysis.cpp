@@ -6,10 +6,10 @@
 
 #include "analysis/build_diagnostics.hpp"
 #include "model/build_ir.hpp"
-#include "syntax/append.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
+#include "text/vector_append.hpp"
 #include "workspace/imports.hpp"
 #include "workspace/library_versions.hpp"
 #include "workspace/stylesheet.hpp"

@@ -8,7 +8,7 @@
 #include "analysis/version_check.hpp"
 #include "drc/drc.hpp"
 #include "model/build_ir.hpp"
-#include "syntax/append.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 

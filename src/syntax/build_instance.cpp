@@ -9,12 +9,12 @@
 
 #include "syntax/build_bundle.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/append.hpp"
 #include "syntax/build_nets_ports.hpp"
 #include "syntax/node_text.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"
 #include "text/quote.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 namespace {

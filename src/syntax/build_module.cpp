@@ -5,12 +5,12 @@
 
 #include "syntax/build_connection.hpp"
 #include "syntax/build_expr.hpp"
-#include "syntax/append.hpp"
 #include "syntax/build_instance.hpp"
 #include "syntax/build_nets_ports.hpp"
 #include "syntax/build_notes_figures.hpp"
 #include "syntax/build_plots_calcs.hpp"
 #include "syntax/node_text.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 
