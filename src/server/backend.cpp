@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "analysis/analysis.hpp"
+#include "model/version.hpp"
 #include "server/diagnostics.hpp"
 #include "server/editor_requests.hpp"
 #include "text/ascii.hpp"
@@ -36,7 +38,7 @@ nlohmann::json initialize_result() {
         {"definitionProvider", true},
         {"referencesProvider", true},
         {"documentSymbolProvider", true}}},
-      {"serverInfo", {{"name", "vorn-lsp"}, {"version", "0.6.0"}}},
+      {"serverInfo", {{"name", "vorn-lsp"}, {"version", std::string(toolchain_version)}}},
   };
 }
 
