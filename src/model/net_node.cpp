@@ -4,6 +4,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "text/utf8.hpp"
+
 namespace vorn {
 namespace {
 
@@ -11,9 +13,11 @@ namespace {
 // characters (C0, DEL and the C1 range).
 void append_quoted(std::string& out, std::string_view text) {
   out += '"';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    switch (byte) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = utf8_char_at(text, i);
+    const std::string_view bytes = text.substr(i, c.length);
+    i += c.length;
+    switch (c.value) {
       case '"':
         out += "\\\"";
         continue;
@@ -35,21 +39,13 @@ void append_quoted(std::string& out, std::string_view text) {
       default:
         break;
     }
-    unsigned code = 0;
-    if (byte < 0x20 || byte == 0x7f) {
-      code = byte;
-    } else if (byte == 0xc2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-      code = static_cast<unsigned char>(text[i + 1]);
-      ++i;
+    if (c.value < 0x20 || (c.value >= 0x7f && c.value <= 0x9f)) {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c.value));
+      out += buffer;
     } else {
-      out += text[i];
-      continue;
+      out += bytes;
     }
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "\\u{%x}", code);
-    out += buffer;
   }
   out += '"';
 }

@@ -30,6 +30,10 @@ TEST(NetNode, DisplayAndDebugTexts) {
       {{NetNode::Net{"a\"b\\c\n\t\r\x01\x7f\u00b5\u0085"}},
        "net:a\"b\\c\n\t\r\x01\x7f\u00b5\u0085",
        "Net(\"a\\\"b\\\\c\\n\\t\\r\\u{1}\\u{7f}\u00b5\\u{85}\")"},
+      // Invalid bytes are copied one by one; a cut character does not hide the control after it.
+      {{NetNode::Net{"\x85\xE2\xC2\x85\xF0\x9F\x98\x80\xC2"}},
+       "net:\x85\xE2\xC2\x85\xF0\x9F\x98\x80\xC2",
+       "Net(\"\x85\xE2\\u{85}\xF0\x9F\x98\x80\xC2\")"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(node_display(c.node), c.display);
