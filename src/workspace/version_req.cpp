@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "text/utf8.hpp"
+
 namespace vorn {
 
 namespace {
@@ -23,19 +25,11 @@ std::string_view position_name(Position pos) {
   return "";
 }
 
-// The character at the start of `text` in single quotes, with quotes, backslashes and control
-// characters escaped so the message stays on one line.
+// The character at the start of `text` (not empty) in single quotes, with quotes, backslashes and
+// control characters escaped so the message stays on one line.
 std::string quoted_char(std::string_view text) {
-  auto c = static_cast<unsigned char>(text[0]);
-  std::size_t len = 1;
-  if (c >= 0xF0) {
-    len = 4;
-  } else if (c >= 0xE0) {
-    len = 3;
-  } else if (c >= 0xC0) {
-    len = 2;
-  }
-  if (len > text.size()) len = text.size();
+  const auto c = static_cast<unsigned char>(text[0]);
+  const std::size_t len = utf8_char_length(text, 0);
   std::string out = "'";
   switch (c) {
     case '\0': out += "\\0"; break;

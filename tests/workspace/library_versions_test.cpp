@@ -114,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReqCase{"tab_is_not_a_space", "\t1", "unexpected character '\\t' while parsing major version number"},
         ReqCase{"quote_escaped", "'1", "unexpected character '\\'' while parsing major version number"},
         ReqCase{"multibyte_character", "\xC3\xA9", "unexpected character '\xC3\xA9' while parsing major version number"},
+        ReqCase{"four_byte_character", "\xF0\x9F\x98\x80", "unexpected character '\xF0\x9F\x98\x80' while parsing major version number"},
+        // An invalid byte is one character: a lead byte without its continuation bytes, an
+        // invalid lead byte.
+        ReqCase{"cut_character", "\xE2" "1", "unexpected character '\xE2' while parsing major version number"},
+        ReqCase{"invalid_lead_byte", "\xC0\x80", "unexpected character '\xC0' while parsing major version number"},
         ReqCase{"too_large", "18446744073709551616", "value out of range while parsing major version number"},
         ReqCase{"too_large_patch", "1.2.99999999999999999999", "value out of range while parsing patch version number"},
         ReqCase{"thirty_three_comparators", comparators(33), "excessive number of version comparators"}),
