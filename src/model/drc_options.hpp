@@ -1,4 +1,5 @@
-// Switches for the groups of design-rule checks: set by a project file, read by the rule check.
+// Switches for the groups of design-rule checks. A project file's `drc` block sets them, and
+// run_drc honours them; the document analysis always runs every group, whatever the project says.
 #pragma once
 
 namespace vorn {

@@ -25,7 +25,7 @@ struct LineIndex {
 
   static LineIndex build(std::string_view text);
 
-  // The 1-based line and character column of a byte offset (clamped to the text's end).
+  // The 1-based line of a byte offset; an offset past the text's end is on the last line.
   std::uint32_t line_of(std::uint64_t offset) const;
   // The number of characters before a byte offset (clamped to the text's end).
   std::uint64_t chars_before(std::uint64_t offset) const;
