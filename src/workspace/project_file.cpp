@@ -222,10 +222,6 @@ NetStyle parse_net_style(std::string_view text) {
   return NetStyle::Other;
 }
 
-Span pair_span(const ParseNode& node) {
-  return span_of(node, LineIndex::build(node.tree().text));
-}
-
 std::variant<ProjectFileRead, std::vector<SourceDiagnostic>> parse_project_file(std::string_view text) {
   auto parsed = GrammarParser::parse(Rule::project_file, text);
   if (auto* error = std::get_if<SyntaxError>(&parsed)) {

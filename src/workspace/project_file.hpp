@@ -8,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "grammar/grammar.hpp"
 #include "model/drc_options.hpp"
 #include "syntax/diagnostic.hpp"
 
@@ -69,8 +68,5 @@ struct ProjectFileRead {
 std::variant<ProjectFileRead, std::vector<SourceDiagnostic>> parse_project_file(std::string_view text);
 
 NetStyle parse_net_style(std::string_view text);
-
-// The span of a parse node: its byte offsets and the 1-based line and character column of its start.
-Span pair_span(const ParseNode& node);
 
 }  // namespace vorn
