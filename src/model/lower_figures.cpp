@@ -350,24 +350,26 @@ FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis) 
   return out;
 }
 
-void expand_figures(std::vector<IrFigure>& figures, LoweringBudget& budget,
-                    std::vector<SourceDiagnostic>& diagnostics) {
-  const std::size_t built = figures.size();
+namespace {
+
+// A pattern or mirror that expands: where it and its source stand, and how many copies it makes.
+struct Expansion {
+  std::size_t pattern_at;
+  std::size_t source_at;
+  std::uint64_t copies;
+};
+
+// The patterns and mirrors of `figures` that expand, in order, their copies charged to `budget`.
+// One whose source was dropped makes nothing; one that would pass the budget gets "E_FIG_010".
+std::vector<Expansion> plan_expansions(const std::vector<IrFigure>& figures, LoweringBudget& budget,
+                                       std::vector<SourceDiagnostic>& diagnostics) {
   // The first figure of each id; generated figures never join, so they are never sources.
   std::unordered_map<std::string_view, std::size_t> first_of;
-  first_of.reserve(built);
-  for (std::size_t i = 0; i < built; ++i) first_of.emplace(figures[i].id, i);
+  first_of.reserve(figures.size());
+  for (std::size_t i = 0; i < figures.size(); ++i) first_of.emplace(figures[i].id, i);
 
-  // First the patterns that may expand and their sources, so the list grows once: copies are
-  // made in place, and the texts the map views are never moved.
-  struct Expansion {
-    std::size_t pattern_at;
-    std::size_t source_at;
-    std::uint64_t copies;
-  };
   std::vector<Expansion> expansions;
-  std::uint64_t total = 0;  // copies made from this list
-  for (std::size_t i = 0; i < built; ++i) {
+  for (std::size_t i = 0; i < figures.size(); ++i) {
     const IrFigure& figure = figures[i];
     const std::string* source = nullptr;
     if (const auto* pattern = std::get_if<FigureKind::Pattern>(&figure.kind.value)) source = &pattern->source;
@@ -392,52 +394,87 @@ void expand_figures(std::vector<IrFigure>& figures, LoweringBudget& budget,
     }
     budget.generated_figures += copies;
     budget.generated_points += points;
-    total += copies;
     expansions.push_back({i, found->second, copies});
   }
-  figures.reserve(built + total);
+  return expansions;
+}
+
+// The copy-making steps below append to `figures`, which has room for every copy: the references
+// they hold into it stay valid while it grows.
+
+// A mirror's one copy: the source mirrored across the axis. A placed source's place is mirrored
+// too, then moved by the mirror's own place; otherwise the copy takes the mirror's place.
+void add_mirror_copy(std::vector<IrFigure>& figures, const Expansion& e,
+                     const FigureKind::Mirror& mirror) {
+  const std::string id = figures[e.pattern_at].id;
+  const std::optional<Pair> place = figures[e.pattern_at].place;
+  std::optional<Pair> mirrored = place;
+  if (const std::optional<Pair>& source_place = figures[e.source_at].place) {
+    mirrored = mirror_pair(*source_place, mirror.axis);
+    if (place) mirrored = Pair{mirrored->first + place->first, mirrored->second + place->second};
+  }
+  FigureKind kind = mirror_figure_kind(figures[e.source_at].kind, mirror.axis);
+  add_copy(figures, e.pattern_at, e.source_at, id + "#1", std::move(kind), mirrored);
+}
+
+// A grid's copies, row by row, each cell but the first moved by its offset.
+void add_grid_copies(std::vector<IrFigure>& figures, const Expansion& e,
+                     const IrPatternOp::Grid& grid) {
+  const std::string id = figures[e.pattern_at].id;
+  const std::optional<Pair> place = figures[e.pattern_at].place;
+  const FigureKind& source_kind = figures[e.source_at].kind;
+  std::uint64_t k = 0;
+  for (std::uint32_t j = 0; j < grid.count_y; ++j) {
+    for (std::uint32_t i = 0; i < grid.count_x; ++i) {
+      if (i == 0 && j == 0) continue;
+      const Pair offset{static_cast<double>(i) * grid.dx, static_cast<double>(j) * grid.dy};
+      FigureKind moved = map_figure_points(
+          source_kind, [&offset](const FigurePoint& point) { return translate_figure_point(offset, point); });
+      add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(++k), std::move(moved), place);
+    }
+  }
+}
+
+// A rotation's copies, the k-th turned by k steps about an absolute centre (else the origin).
+void add_rotated_copies(std::vector<IrFigure>& figures, const Expansion& e,
+                        const IrPatternOp::Rotate& rotate) {
+  const std::string id = figures[e.pattern_at].id;
+  const std::optional<Pair> place = figures[e.pattern_at].place;
+  const FigureKind& source_kind = figures[e.source_at].kind;
+  Pair centre{0.0, 0.0};
+  if (const auto* absolute = std::get_if<FigurePoint::Absolute>(&rotate.center.value)) {
+    centre = {absolute->x, absolute->y};
+  }
+  for (std::uint64_t k = 1; k <= rotate.count; ++k) {
+    const double angle = static_cast<double>(k) * rotate.step_deg;
+    FigureKind turned = map_figure_points(source_kind, [&centre, angle](const FigurePoint& point) {
+      return rotate_figure_point(centre, angle, point);
+    });
+    add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(k), std::move(turned), place);
+  }
+}
+
+}  // namespace
+
+void expand_figures(std::vector<IrFigure>& figures, LoweringBudget& budget,
+                    std::vector<SourceDiagnostic>& diagnostics) {
+  // First every expansion and its charge to the budget, so that the list grows once.
+  const std::vector<Expansion> expansions = plan_expansions(figures, budget, diagnostics);
+  std::uint64_t total = 0;
+  for (const Expansion& e : expansions) total += e.copies;
+  figures.reserve(figures.size() + total);
 
   for (const Expansion& e : expansions) {
-    // Copies of the values used while the list grows (within its reserved room).
-    const std::string id = figures[e.pattern_at].id;
-    const std::optional<Pair> place = figures[e.pattern_at].place;
-    const FigureKind& source_kind = figures[e.source_at].kind;
     const FigureKind& kind = figures[e.pattern_at].kind;
     if (const auto* mirror = std::get_if<FigureKind::Mirror>(&kind.value)) {
-      std::optional<Pair> mirrored = place;
-      if (const std::optional<Pair>& source_place = figures[e.source_at].place) {
-        mirrored = mirror_pair(*source_place, mirror->axis);
-        if (place) mirrored = Pair{mirrored->first + place->first, mirrored->second + place->second};
-      }
-      add_copy(figures, e.pattern_at, e.source_at, id + "#1", mirror_figure_kind(source_kind, mirror->axis),
-               mirrored);
+      add_mirror_copy(figures, e, *mirror);
       continue;
     }
     const IrPatternOp& op = std::get<FigureKind::Pattern>(kind.value).op;
     if (const auto* grid = std::get_if<IrPatternOp::Grid>(&op.value)) {
-      std::uint64_t k = 0;
-      for (std::uint32_t j = 0; j < grid->count_y; ++j) {
-        for (std::uint32_t i = 0; i < grid->count_x; ++i) {
-          if (i == 0 && j == 0) continue;
-          const Pair offset{static_cast<double>(i) * grid->dx, static_cast<double>(j) * grid->dy};
-          FigureKind moved = map_figure_points(
-              source_kind, [&offset](const FigurePoint& point) { return translate_figure_point(offset, point); });
-          add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(++k), std::move(moved), place);
-        }
-      }
+      add_grid_copies(figures, e, *grid);
     } else {
-      const auto& rotate = std::get<IrPatternOp::Rotate>(op.value);
-      Pair centre{0.0, 0.0};
-      if (const auto* absolute = std::get_if<FigurePoint::Absolute>(&rotate.center.value)) {
-        centre = {absolute->x, absolute->y};
-      }
-      for (std::uint64_t k = 1; k <= rotate.count; ++k) {
-        const double angle = static_cast<double>(k) * rotate.step_deg;
-        FigureKind turned = map_figure_points(source_kind, [&centre, angle](const FigurePoint& point) {
-          return rotate_figure_point(centre, angle, point);
-        });
-        add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(k), std::move(turned), place);
-      }
+      add_rotated_copies(figures, e, std::get<IrPatternOp::Rotate>(op.value));
     }
   }
 }
