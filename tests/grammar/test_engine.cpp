@@ -55,8 +55,9 @@ TEST(RuleTable, DataFileHeaderAndNamesAgree) {
   ASSERT_EQ(rule_count, 308u);
   for (std::size_t r = 0; r < rule_count; ++r)
     EXPECT_EQ(g.rule_name(static_cast<peg::RuleId>(r)), rule_name(static_cast<Rule>(r))) << r;
-  // The enumerators of `Rule` carry the same names and numbers.
-  std::string header = read_file(std::filesystem::path(VORN_SOURCE_DIR) / "src/grammar/grammar.hpp");
+  // The enumerators of `Rule`, generated from the rule lines, carry the same names and numbers.
+  std::string header =
+      read_file(std::filesystem::path(VORN_BINARY_DIR) / "include/generated/vorn_rules.hpp");
   std::regex enumerator(R"(\n  (\w+) = (\d+))");
   std::size_t seen = 0;
   for (std::sregex_iterator it(header.begin(), header.end(), enumerator), end; it != end; ++it) {
