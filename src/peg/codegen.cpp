@@ -52,6 +52,7 @@ class ParserWriter {
   ParserWriter(const Grammar::Impl& g, const GeneratedNames& names) : g_(g), names_(names) {}
 
   std::string write() {
+    choose_memo_rules();
     tables_ += "constexpr FirstSet kSkipFirst = " + first_set_init(g_.skip_first) + ";\n";
     // Every rule may be an entry, so every rule gets its Nodes function; the calls inside them
     // bring in the other variants they need.
@@ -168,14 +169,113 @@ class ParserWriter {
     const RuleInfo& ri = g_.rules[r];
     const Variant body_variant = ri.atomic() ? Variant::Atomic : v;
     const bool node = !ri.silent() && v == Variant::Nodes;
+    const auto slot = v == Variant::Nodes ? memo_slots_.find(r) : memo_slots_.end();
+    const bool memo = slot != memo_slots_.end();
     const std::string body = expr(ri.body, body_variant);
     std::string out = "bool r" + std::to_string(r) + "_" + suffix(v) + "(Run& p) {  // " + ri.name + "\n";
+    if (memo) {
+      out += "  Memo& m = p.memo[" + std::to_string(slot->second) + "];\n";
+      out += "  if (p.recalled(m, " + std::to_string(height(r)) + ")) return p.replay(m);\n";
+      out += "  const std::size_t start = p.pos, first = p.nodes.size();\n";
+    }
     out += "  p.enter();\n";
     if (node) out += "  const std::size_t node = p.open(" + std::to_string(r) + ", p.pos);\n";
     out += "  const bool ok = " + body + ";\n";
     if (node) out += "  p.close(node, ok);\n";
-    out += "  p.leave();\n  return ok;\n}\n\n";
+    out += "  p.leave();\n";
+    if (memo) out += "  p.remember(m, start, first, ok);\n";
+    out += "  return ok;\n}\n\n";
     definitions_ += out;
+  }
+
+  // The rules a call may begin with at the position where `index` begins: itself for a call,
+  // the first item of a sequence, every alternative of a choice. Lookaheads are left out: they
+  // run in a variant without memo.
+  void leftmost(std::uint32_t index, std::set<RuleId>& out) {
+    const OpNode& op = g_.ops[index];
+    switch (op.op) {
+      case Op::Call:
+        if (out.insert(static_cast<RuleId>(op.a)).second) leftmost(g_.rules[op.a].body, out);
+        return;
+      case Op::Seq:
+        leftmost(g_.kids[op.a], out);
+        return;
+      case Op::Choice:
+        for (std::uint32_t k = 0; k < op.b; ++k) leftmost(g_.kids[op.a + k], out);
+        return;
+      case Op::Opt:
+      case Op::Star:
+      case Op::Plus:
+      case Op::Repeat:
+        leftmost(op.a, out);
+        return;
+      default:
+        return;
+    }
+  }
+
+  // The most rule levels a plain run of a call of `r` nests, itself included, counting the
+  // skip's calls wherever it runs; kUnbounded for a rule that can call itself.
+  static constexpr std::uint32_t kUnbounded = ~std::uint32_t{0};
+  std::uint32_t height(RuleId r, bool atomic = false) {
+    atomic = atomic || g_.rules[r].atomic();
+    auto [it, added] = heights_.emplace(std::pair{r, atomic}, kUnbounded);  // seen by recursion
+    if (!added) return it->second;
+    const std::uint32_t body = op_height(g_.rules[r].body, atomic);
+    const std::uint32_t h = body == kUnbounded ? kUnbounded : body + 1;
+    heights_[{r, atomic}] = h;
+    return h;
+  }
+
+  std::uint32_t op_height(std::uint32_t index, bool atomic) {
+    const OpNode& op = g_.ops[index];
+    std::uint32_t h = 0;
+    auto add = [&h](std::uint32_t more) { h = std::max(h, more); };
+    switch (op.op) {
+      case Op::Call:
+        return height(static_cast<RuleId>(op.a), atomic);
+      case Op::Seq:
+      case Op::Choice:
+        for (std::uint32_t k = 0; k < op.b; ++k) add(op_height(g_.kids[op.a + k], atomic));
+        break;
+      case Op::Opt:
+      case Op::Star:
+      case Op::Plus:
+      case Op::Repeat:
+      case Op::Not:
+      case Op::And:
+        add(op_height(op.a, atomic));
+        break;
+      default:
+        return 0;
+    }
+    // Sequences and repetitions run the skip between their items.
+    const bool skips = op.op == Op::Seq || op.op == Op::Star || op.op == Op::Plus || op.op == Op::Repeat;
+    if (skips && !atomic) {
+      for (int skip_rule : {g_.whitespace, g_.comment})
+        if (skip_rule >= 0) add(height(static_cast<RuleId>(skip_rule), false));
+    }
+    return h;
+  }
+
+  // Rules that two alternatives of one choice may both begin with are called twice at the same
+  // position whenever the first alternative fails after them (`instance_name` in the four kinds
+  // of instance, the first endpoint of "==" and "->" chains): they get a memo slot. Silent rules
+  // make no nodes and are cheap; they are left out.
+  void choose_memo_rules() {
+    for (const OpNode& op : g_.ops) {
+      if (op.op != Op::Choice) continue;
+      std::map<RuleId, int> seen;
+      for (std::uint32_t k = 0; k < op.b; ++k) {
+        std::set<RuleId> rules;
+        leftmost(g_.kids[op.a + k], rules);
+        for (RuleId r : rules) ++seen[r];
+      }
+      for (auto [r, n] : seen) {
+        if (n > 1 && !g_.rules[r].silent() && height(r) != kUnbounded)
+          memo_slots_.emplace(r, memo_slots_.size());
+      }
+    }
   }
 
   std::string op_function(std::uint32_t index, Variant v) {
@@ -223,7 +323,7 @@ class ParserWriter {
     if (nodes) out += "  const std::size_t nodes = p.nodes.size();\n";
     out += "  if (!" + expr(items[0], v) + ") return false;\n";
     const std::string undo =
-        std::string(" {\n    p.pos = pos;\n") + (nodes ? "    p.nodes.resize(nodes);\n" : "") +
+        std::string(" {\n    p.pos = pos;\n") + (nodes ? "    p.drop(nodes);\n" : "") +
         "    return false;\n  }\n";
     for (std::size_t i = 1; i < items.size(); ++i) {
       const std::string s = skip(v);
@@ -255,7 +355,7 @@ class ParserWriter {
     const std::string s = skip(v);
     if (!s.empty()) out += "    if (!initial) " + s;
     out += "    if (!" + expr(op.a, v) + ") {\n      p.pos = pos;\n";
-    if (nodes) out += "      p.nodes.resize(nodes);\n";
+    if (nodes) out += "      p.drop(nodes);\n";
     out += "      return true;\n    }\n";
     out += "    if (p.pos == pos) return true;\n    initial = false;\n  }\n";
     return out;
@@ -281,13 +381,25 @@ class ParserWriter {
         out += "  (void)p;\n";
       }
       out += "}\n\n";
-      out += "inline void skip_" + sv + "(Run& p) {\n";
-      out += "  if (!has(kSkipFirst, p.peek())) return;\n";
+      // The test for the common case, nothing to skip, is inlined where the skip runs.
+      out += "[[gnu::noinline]] void skip_more_" + sv + "(Run& p) {\n";
       out += "  whitespace_" + sv + "(p);\n";
       if (g_.comment >= 0) {
         out += "  for (;;) {\n    const std::size_t pos = p.pos;\n";
         out += "    if (!" + call(static_cast<RuleId>(g_.comment), v) + ") return;\n";
         out += "    whitespace_" + sv + "(p);\n    if (p.pos == pos) return;\n  }\n";
+      }
+      out += "}\n\n";
+      // Past the white space taken in the tight loop, the skip goes on only at a byte that can
+      // begin WHITESPACE or COMMENT: at any other, both calls fail without consuming.
+      out += "[[gnu::always_inline]] inline void skip_" + sv + "(Run& p) {\n";
+      out += "  if (!has(kSkipFirst, p.peek())) return;\n";
+      if (g_.whitespace >= 0 && !g_.whitespace_accept.empty()) {
+        out += "  while (p.pos < p.len && has(" + ascii_table(g_.whitespace_accept.w) +
+               ", p.text[p.pos])) ++p.pos;\n";
+        out += "  if (has(kSkipFirst, p.peek())) skip_more_" + sv + "(p);\n";
+      } else {
+        out += "  skip_more_" + sv + "(p);\n";
       }
       out += "}\n\n";
     }
@@ -300,7 +412,8 @@ class ParserWriter {
                       "std::vector<vorn::peg::Node>& nodes, std::uint32_t depth_limit) {\n";
     out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
     for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-      out += "    case " + std::to_string(r) + ":\n      return run_entry([](Run& p) { return " +
+      out += "    case " + std::to_string(r) + ":\n      return run_entry<" +
+             std::to_string(memo_slots_.size()) + ">([](Run& p) { return " +
              call(static_cast<RuleId>(r), Variant::Nodes) + "; }, text, nodes, depth_limit);\n";
     }
     out += "    default:\n      return false;\n  }\n}\n";
@@ -318,6 +431,8 @@ class ParserWriter {
   std::map<RuleId, std::string> first_sets_;
   std::map<std::array<std::uint64_t, 2>, std::string> ascii_tables_;
   std::size_t range_tables_ = 0;
+  std::map<RuleId, std::size_t> memo_slots_;  // memoised rules and their slots
+  std::map<std::pair<RuleId, bool>, std::uint32_t> heights_;
 };
 
 // The bytes of `text` as a C++ string literal, every byte a hex escape, 32 to a line.

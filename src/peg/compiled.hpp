@@ -30,12 +30,24 @@ inline bool has(const AsciiSet& set, unsigned c) {
   return c < 0x80 && ((set[c >> 6] >> (c & 63)) & 1U);
 }
 
+// The outcome of the last call of one memoised rule: where it began, whether it matched, where it
+// ended and the nodes it made.
+struct Memo {
+  static constexpr std::size_t kNodes = 8;
+  std::size_t pos = ~std::size_t{0};
+  std::size_t end = 0;
+  bool ok = false;
+  std::uint8_t count = 0;
+  Node nodes[kNodes];  // `next` relative to the first
+};
+
 struct Run {
-  Run(std::string_view text, std::vector<Node>& nodes, std::uint32_t depth_limit)
+  Run(std::string_view text, std::vector<Node>& nodes, std::uint32_t depth_limit, Memo* memo)
       : text(reinterpret_cast<const unsigned char*>(text.data())),
         len(text.size()),
         nodes(nodes),
-        limit(depth_limit) {}
+        limit(depth_limit),
+        memo(memo) {}
 
   const unsigned char* text;
   std::size_t len;
@@ -43,6 +55,7 @@ struct Run {
   std::vector<Node>& nodes;
   std::uint32_t depth = 0;
   std::uint32_t limit;
+  Memo* memo;
 
   unsigned peek() const { return pos < len ? text[pos] : 256U; }
 
@@ -58,14 +71,49 @@ struct Run {
     return nodes.size() - 1;
   }
   // ... and closed after it: kept when the body matched, dropped with its children otherwise.
-  bool close(std::size_t index, bool ok) {
+  void close(std::size_t index, bool ok) {
     if (ok) {
       nodes[index].end = pos;
       nodes[index].next = static_cast<std::uint32_t>(nodes.size());
     } else {
-      nodes.resize(index);
+      drop(index);
     }
-    return ok;
+  }
+  // Drops the nodes from `index` on, after a failed sequence.
+  void drop(std::size_t index) { nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(index), nodes.end()); }
+
+  // A memoised rule's call at the same position again is answered from `m`, when a plain run of
+  // it, at most `height` rule levels, would stay below the bound. PEG calls depend on nothing but
+  // the rule and the position, and this parser keeps no attempt records, so the outcome is the
+  // same.
+  bool recalled(const Memo& m, std::uint32_t height) const {
+    return m.pos == pos && depth + height <= limit;
+  }
+  bool replay(const Memo& m) {
+    if (!m.ok) return false;
+    const auto base = static_cast<std::uint32_t>(nodes.size());
+    for (std::size_t i = 0; i < m.count; ++i) {
+      nodes.push_back(m.nodes[i]);
+      nodes.back().next += base;
+    }
+    pos = m.end;
+    return true;
+  }
+  // After the call: what it did, begun at `start` with the first of its nodes at `first`.
+  void remember(Memo& m, std::size_t start, std::size_t first, bool ok) {
+    const std::size_t count = nodes.size() - first;
+    if (count > Memo::kNodes) {
+      m.pos = ~std::size_t{0};
+      return;
+    }
+    m.pos = start;
+    m.end = pos;
+    m.ok = ok;
+    m.count = static_cast<std::uint8_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      m.nodes[i] = nodes[first + i];
+      m.nodes[i].next -= static_cast<std::uint32_t>(first);
+    }
   }
 
   bool any() {
@@ -96,11 +144,12 @@ struct Run {
   }
 };
 
-// Runs one generated rule function as the entry of a parse.
-template <class Rule>
+// Runs one generated rule function as the entry of a parse, with `Memos` memo slots.
+template <std::size_t Memos, class Rule>
 bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
                std::uint32_t depth_limit) {
-  Run run(text, nodes, depth_limit);
+  Memo memo[Memos > 0 ? Memos : 1];
+  Run run(text, nodes, depth_limit, memo);
   try {
     return rule(run);
   } catch (const Bail&) {
