@@ -258,21 +258,35 @@ class ParserWriter {
     return h;
   }
 
-  // Rules that two alternatives of one choice may both begin with are called twice at the same
-  // position whenever the first alternative fails after them (`instance_name` in the four kinds
-  // of instance, the first endpoint of "==" and "->" chains): they get a memo slot. Silent rules
-  // make no nodes and are cheap; they are left out.
+  // The rules the items of a rule's sequence call directly: after a shared first item they are
+  // often called at the same positions too (`pin_name` after `instance_name` ".").
+  void sequence_calls(RuleId r, std::set<RuleId>& out) const {
+    const OpNode& body = g_.ops[g_.rules[r].body];
+    if (body.op != Op::Seq) return;
+    for (std::uint32_t k = 0; k < body.b; ++k) {
+      const OpNode& item = g_.ops[g_.kids[body.a + k]];
+      if (item.op == Op::Call) out.insert(static_cast<RuleId>(item.a));
+    }
+  }
+
+  // Rules that two alternatives of one choice may both call at the same position are run twice
+  // there whenever the first alternative fails after them (`instance_name` in the four kinds of
+  // instance, the endpoints of "==" and "->" chains, `pin_name` in the endpoint forms): they get
+  // a memo slot. Atomic rules (tokens) cost about as much to run again as to replay, silent ones
+  // less; they are left out.
   void choose_memo_rules() {
     for (const OpNode& op : g_.ops) {
       if (op.op != Op::Choice) continue;
       std::map<RuleId, int> seen;
       for (std::uint32_t k = 0; k < op.b; ++k) {
-        std::set<RuleId> rules;
-        leftmost(g_.kids[op.a + k], rules);
+        std::set<RuleId> first;
+        leftmost(g_.kids[op.a + k], first);
+        std::set<RuleId> rules = first;
+        for (RuleId r : first) sequence_calls(r, rules);
         for (RuleId r : rules) ++seen[r];
       }
       for (auto [r, n] : seen) {
-        if (n > 1 && !g_.rules[r].silent() && height(r) != kUnbounded)
+        if (n > 1 && g_.rules[r].kind == RuleKind::Normal && height(r) != kUnbounded)
           memo_slots_.emplace(r, memo_slots_.size());
       }
     }
