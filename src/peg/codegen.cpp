@@ -87,8 +87,11 @@ class ParserWriter {
 
   std::string ascii_table(const std::array<std::uint64_t, 2>& w) {
     auto [it, added] = ascii_tables_.emplace(w, "kAscii" + std::to_string(ascii_tables_.size()));
-    if (added)
-      tables_ += "constexpr AsciiSet " + it->second + " = {" + hex64(w[0]) + ", " + hex64(w[1]) + "};\n";
+    if (added) {
+      tables_ += "constexpr AsciiSet " + it->second + " = {";
+      for (unsigned c = 0; c < 0x80; ++c) tables_ += ((w[c >> 6] >> (c & 63)) & 1U) ? "1," : "0,";
+      tables_ += "};\n";
+    }
     return it->second;
   }
 
@@ -308,11 +311,17 @@ class ParserWriter {
         body = sequence(std::vector<std::uint32_t>(op.b, op.a), v);
         break;
       case Op::Star:
-        body = "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
-        break;
       case Op::Plus:
-        body = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v) +
-               "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+        if (const std::string set = token_set(op, v); !set.empty()) {
+          // Without a skip, a run of bytes from an ASCII set is one loop (identifiers, digits).
+          if (op.op == Op::Plus) body = "  if (!p.ascii(" + set + ")) return false;\n";
+          body += "  while (p.pos < p.len && has(" + set + ", p.text[p.pos])) ++p.pos;\n  return true;\n";
+        } else if (op.op == Op::Star) {
+          body = "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+        } else {
+          body = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v) +
+                 "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+        }
         break;
       case Op::Not:
       case Op::And: {
@@ -327,6 +336,14 @@ class ParserWriter {
     }
     definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + body + "}\n\n";
     return name;
+  }
+
+  // The table of x in x* or x+ when x is a set of ASCII characters and no skip runs between the
+  // repetitions; empty otherwise.
+  std::string token_set(const OpNode& op, Variant v) {
+    const OpNode& item = g_.ops[op.a];
+    if (v != Variant::Atomic || item.op != Op::Set || !g_.sets[item.a].ascii_only()) return "";
+    return ascii_table(g_.sets[item.a].ascii);
   }
 
   // Items in order with the skip between them; a failure drops what the earlier ones did.

@@ -17,8 +17,9 @@ struct Bail {};
 
 // A set of lookahead symbols: the 256 byte values and, as 256, the end of the text.
 using FirstSet = std::uint64_t[5];
-// A set of ASCII characters.
-using AsciiSet = std::uint64_t[2];
+// A set of ASCII characters, one entry per byte value (non-ASCII bytes are never in it): a byte
+// test is one load.
+using AsciiSet = bool[256];
 // Inclusive ranges of non-ASCII scalar values, ending with {0, 0}.
 struct Range {
   std::uint32_t lo;
@@ -26,9 +27,7 @@ struct Range {
 };
 
 inline bool has(const FirstSet& set, unsigned c) { return (set[c >> 6] >> (c & 63)) & 1U; }
-inline bool has(const AsciiSet& set, unsigned c) {
-  return c < 0x80 && ((set[c >> 6] >> (c & 63)) & 1U);
-}
+inline bool has(const AsciiSet& set, unsigned char c) { return set[c]; }
 
 // The outcome of the last call of one memoised rule: where it began, whether it matched, where it
 // ended and the nodes it made.
