@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "peg/peg.hpp"
@@ -41,17 +42,17 @@ struct Memo {
 };
 
 struct Run {
-  Run(std::string_view text, std::vector<Node>& nodes, std::uint32_t depth_limit, Memo* memo)
+  Run(std::string_view text, std::vector<Node>&& nodes, std::uint32_t depth_limit, Memo* memo)
       : text(reinterpret_cast<const unsigned char*>(text.data())),
         len(text.size()),
-        nodes(nodes),
+        nodes(std::move(nodes)),
         limit(depth_limit),
         memo(memo) {}
 
   const unsigned char* text;
   std::size_t len;
   std::size_t pos = 0;
-  std::vector<Node>& nodes;
+  std::vector<Node> nodes;  // held here, not behind a reference: one load less per use
   std::uint32_t depth = 0;
   std::uint32_t limit;
   Memo* memo;
@@ -148,12 +149,15 @@ template <std::size_t Memos, class Rule>
 bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
                std::uint32_t depth_limit) {
   Memo memo[Memos > 0 ? Memos : 1];
-  Run run(text, nodes, depth_limit, memo);
+  Run run(text, std::move(nodes), depth_limit, memo);
+  bool ok = false;
   try {
-    return rule(run);
+    ok = rule(run);
   } catch (const Bail&) {
-    return false;
+    ok = false;
   }
+  nodes = std::move(run.nodes);
+  return ok;
 }
 
 }  // namespace vorn::peg::compiled
