@@ -272,26 +272,40 @@ class ParserWriter {
     }
   }
 
+  // The rules an op may call at or near its start: its leftmost calls and the calls of their
+  // sequences.
+  std::set<RuleId> early_calls(std::uint32_t index) {
+    std::set<RuleId> first;
+    leftmost(index, first);
+    std::set<RuleId> rules = first;
+    for (RuleId r : first) sequence_calls(r, rules);
+    return rules;
+  }
+
   // Rules that two alternatives of one choice may both call at the same position are run twice
   // there whenever the first alternative fails after them (`instance_name` in the four kinds of
-  // instance, the endpoints of "==" and "->" chains, `pin_name` in the endpoint forms): they get
-  // a memo slot. Atomic rules (tokens) cost about as much to run again as to replay, silent ones
-  // less; they are left out.
+  // instance, the first endpoint of "==" and "->" chains, `pin_name` in the endpoint forms): they
+  // get a memo slot. Within one choice only the outermost such rules do: a replay of them stands
+  // for the calls inside. Atomic rules (tokens) cost about as much to run again as to replay,
+  // silent ones less; they are left out.
   void choose_memo_rules() {
     for (const OpNode& op : g_.ops) {
       if (op.op != Op::Choice) continue;
       std::map<RuleId, int> seen;
-      for (std::uint32_t k = 0; k < op.b; ++k) {
-        std::set<RuleId> first;
-        leftmost(g_.kids[op.a + k], first);
-        std::set<RuleId> rules = first;
-        for (RuleId r : first) sequence_calls(r, rules);
-        for (RuleId r : rules) ++seen[r];
-      }
+      for (std::uint32_t k = 0; k < op.b; ++k)
+        for (RuleId r : early_calls(g_.kids[op.a + k])) ++seen[r];
+      std::set<RuleId> shared;
       for (auto [r, n] : seen) {
         if (n > 1 && g_.rules[r].kind == RuleKind::Normal && height(r) != kUnbounded)
-          memo_slots_.emplace(r, memo_slots_.size());
+          shared.insert(r);
       }
+      std::set<RuleId> inner;
+      for (RuleId q : shared) {
+        for (RuleId r : early_calls(g_.rules[q].body))
+          if (r != q) inner.insert(r);
+      }
+      for (RuleId r : shared)
+        if (!inner.count(r)) memo_slots_.emplace(r, memo_slots_.size());
     }
   }
 
