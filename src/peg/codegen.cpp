@@ -163,23 +163,39 @@ class ParserWriter {
     const std::string name = "r" + std::to_string(r) + "_" + suffix(v);
     if (rules_done_.insert({r, v}).second) {
       pending_.push_back({r, v});
-      declarations_ += "bool " + name + "(Run& p);  // " + g_.rules[r].name + "\n";
+      if (memoised(r, v)) {
+        declarations_ += "inline bool " + name + "(Run& p);  // " + g_.rules[r].name + "\n";
+        declarations_ += "bool " + name + "_run(Run& p, Memo& m);\n";
+      } else {
+        declarations_ += "bool " + name + "(Run& p);  // " + g_.rules[r].name + "\n";
+      }
     }
     return name;
+  }
+
+  // A memoised rule (Nodes variant only) gets a small inline part that answers repeated calls
+  // from the memo, so that they cost no call.
+  bool memoised(RuleId r, Variant v) const {
+    return v == Variant::Nodes && memo_slots_.count(r) > 0;
   }
 
   void define_rule(RuleId r, Variant v) {
     const RuleInfo& ri = g_.rules[r];
     const Variant body_variant = ri.atomic() ? Variant::Atomic : v;
     const bool node = !ri.silent() && v == Variant::Nodes;
-    const auto slot = v == Variant::Nodes ? memo_slots_.find(r) : memo_slots_.end();
-    const bool memo = slot != memo_slots_.end();
+    const bool memo = memoised(r, v);
+    const std::string name = "r" + std::to_string(r) + "_" + suffix(v);
     const std::string body = expr(ri.body, body_variant);
-    std::string out = "bool r" + std::to_string(r) + "_" + suffix(v) + "(Run& p) {  // " + ri.name + "\n";
+    std::string out;
     if (memo) {
-      out += "  Memo& m = p.memo[" + std::to_string(slot->second) + "];\n";
-      out += "  if (p.recalled(m, " + std::to_string(height(r)) + ")) return p.replay(m);\n";
+      out += "inline bool " + name + "(Run& p) {  // " + ri.name + "\n";
+      out += "  Memo& m = p.memo[" + std::to_string(memo_slots_.at(r)) + "];\n";
+      out += "  return p.recalled(m, " + std::to_string(height(r)) + ") ? p.replay(m) : " + name +
+             "_run(p, m);\n}\n\n";
+      out += "bool " + name + "_run(Run& p, Memo& m) {\n";
       out += "  const std::size_t start = p.pos, first = p.nodes.size();\n";
+    } else {
+      out += "bool " + name + "(Run& p) {  // " + ri.name + "\n";
     }
     out += "  p.enter();\n";
     if (node) out += "  const std::size_t node = p.open(" + std::to_string(r) + ", p.pos);\n";
