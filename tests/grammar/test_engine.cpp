@@ -188,6 +188,50 @@ TEST(GrammarParse, FirstSetShortcutChangesNothing) {
   }
 }
 
+// The parser generated from the rule lines must accept exactly the texts the interpreter accepts,
+// with the same nodes (it is called directly here: `parse` would hide a refusal by running the
+// interpreter instead). Its errors come from the interpreter, so only acceptance is compared.
+TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
+  const peg::Grammar& g = vorn_grammar();
+  peg::ParseOptions interpreter;
+  interpreter.compiled = false;
+  std::mt19937 rng(11);
+  const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*>";
+  std::vector<std::pair<std::string, std::string>> texts = samples();
+  for (const char* fixture : {"decl/custom_symbol.vorn", "decl/every_block.vproj",
+                              "decl/stdlib_sample.vlib", "module/circuit.vorn",
+                              "periphery/drawing_board.vorn"}) {
+    texts.emplace_back(fixture, read_file(std::filesystem::path(VORN_SOURCE_DIR) /
+                                          "tests/grammar/fixtures" / fixture));
+  }
+  std::size_t accepted = 0;
+  for (const auto& [name, text] : texts) {
+    for (int round = 0; round < 100; ++round) {
+      std::string t = text;
+      if (round > 0 && !t.empty()) {
+        std::size_t at = rng() % t.size();
+        switch (rng() % 3) {
+          case 0: t.resize(at); break;
+          case 1: t[at] = junk[rng() % junk.size()]; break;
+          default: t.erase(at, 1 + rng() % 8); break;
+        }
+      }
+      for (Rule entry : {Rule::file, Rule::project_file}) {
+        const auto id = static_cast<peg::RuleId>(entry);
+        const auto reference = g.parse(id, t, interpreter);
+        std::vector<peg::Node> nodes;
+        const bool ok = vorn_compiled_parser(id, t, nodes, peg::kDefaultMaxDepth);
+        ASSERT_EQ(ok, std::holds_alternative<peg::Tree>(reference)) << name << " round " << round << "\n" << t;
+        if (ok) {
+          ASSERT_TRUE(nodes == std::get<peg::Tree>(reference).nodes) << name << " round " << round;
+          ++accepted;
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, texts.size());  // the damaged copies are not all rejected
+}
+
 // Runs `f` on a thread with a 1 MB stack, as a server worker might.
 void on_small_stack(void (*f)(void*), void* arg) {
   struct Call {
