@@ -193,7 +193,7 @@ class ParserWriter {
       out += "  return p.recalled(m, " + std::to_string(height(r)) + ") ? p.replay(m) : " + name +
              "_run(p, m);\n}\n\n";
       out += "bool " + name + "_run(Run& p, Memo& m) {\n";
-      out += "  const std::size_t start = p.pos, first = p.nodes.size();\n";
+      out += "  const std::size_t start = p.pos, first = p.count;\n";
     } else {
       out += "bool " + name + "(Run& p) {  // " + ri.name + "\n";
     }
@@ -381,7 +381,7 @@ class ParserWriter {
     if (items.empty()) return "  return true;\n";
     const bool nodes = v == Variant::Nodes;
     std::string out = "  const std::size_t pos = p.pos;\n";
-    if (nodes) out += "  const std::size_t nodes = p.nodes.size();\n";
+    if (nodes) out += "  const std::size_t nodes = p.count;\n";
     out += "  if (!" + expr(items[0], v) + ") return false;\n";
     const std::string undo =
         std::string(" {\n    p.pos = pos;\n") + (nodes ? "    p.drop(nodes);\n" : "") +
@@ -412,7 +412,7 @@ class ParserWriter {
       }
     }
     out += "    const std::size_t pos = p.pos;\n";
-    if (nodes) out += "    const std::size_t nodes = p.nodes.size();\n";
+    if (nodes) out += "    const std::size_t nodes = p.count;\n";
     const std::string s = skip(v);
     if (!s.empty()) out += "    if (!initial) " + s;
     out += "    if (!" + expr(op.a, v) + ") {\n      p.pos = pos;\n";

@@ -42,17 +42,19 @@ struct Memo {
 };
 
 struct Run {
-  Run(std::string_view text, std::vector<Node>&& nodes, std::uint32_t depth_limit, Memo* memo)
+  Run(std::string_view text, std::uint32_t depth_limit, Memo* memo)
       : text(reinterpret_cast<const unsigned char*>(text.data())),
         len(text.size()),
-        nodes(std::move(nodes)),
         limit(depth_limit),
         memo(memo) {}
 
   const unsigned char* text;
   std::size_t len;
   std::size_t pos = 0;
-  std::vector<Node> nodes;  // held here, not behind a reference: one load less per use
+  // The nodes made so far are the first `count` of `store`, whose elements all exist: a node is
+  // written in place, and dropping nodes is lowering `count`.
+  std::vector<Node> store;
+  std::size_t count = 0;
   std::uint32_t depth = 0;
   std::uint32_t limit;
   Memo* memo;
@@ -65,22 +67,31 @@ struct Run {
   }
   void leave() { --depth; }
 
+  // Room for `more` nodes after the first `count`.
+  void make_room(std::size_t more) {
+    if (count + more > store.size()) grow(count + more);
+  }
+  [[gnu::noinline]] void grow(std::size_t least) {
+    store.resize(std::max(least, store.size() * 2 + 64));
+  }
+
   // The node of a rule call begun at `start`, opened before its body runs...
   std::size_t open(RuleId rule, std::size_t start) {
-    nodes.push_back({rule, 0, start, 0});
-    return nodes.size() - 1;
+    make_room(1);
+    store[count] = {rule, 0, start, 0};
+    return count++;
   }
   // ... and closed after it: kept when the body matched, dropped with its children otherwise.
   void close(std::size_t index, bool ok) {
     if (ok) {
-      nodes[index].end = pos;
-      nodes[index].next = static_cast<std::uint32_t>(nodes.size());
+      store[index].end = pos;
+      store[index].next = static_cast<std::uint32_t>(count);
     } else {
-      drop(index);
+      count = index;
     }
   }
   // Drops the nodes from `index` on, after a failed sequence.
-  void drop(std::size_t index) { nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(index), nodes.end()); }
+  void drop(std::size_t index) { count = index; }
 
   // A memoised rule's call at the same position again is answered from `m`, when a plain run of
   // it, at most `height` rule levels, would stay below the bound. PEG calls depend on nothing but
@@ -91,27 +102,30 @@ struct Run {
   }
   bool replay(const Memo& m) {
     if (!m.ok) return false;
-    const auto base = static_cast<std::uint32_t>(nodes.size());
+    make_room(m.count);
+    Node* out = store.data() + count;
     for (std::size_t i = 0; i < m.count; ++i) {
-      nodes.push_back(m.nodes[i]);
-      nodes.back().next += base;
+      out[i] = m.nodes[i];
+      out[i].next += static_cast<std::uint32_t>(count);
     }
+    count += m.count;
     pos = m.end;
     return true;
   }
   // After the call: what it did, begun at `start` with the first of its nodes at `first`.
   void remember(Memo& m, std::size_t start, std::size_t first, bool ok) {
-    const std::size_t count = nodes.size() - first;
-    if (count > Memo::kNodes) {
+    const std::size_t made = count - first;
+    if (made > Memo::kNodes) {
       m.pos = ~std::size_t{0};
       return;
     }
     m.pos = start;
     m.end = pos;
     m.ok = ok;
-    m.count = static_cast<std::uint8_t>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      m.nodes[i] = nodes[first + i];
+    m.count = static_cast<std::uint8_t>(made);
+    const Node* in = store.data() + first;
+    for (std::size_t i = 0; i < made; ++i) {
+      m.nodes[i] = in[i];
       m.nodes[i].next -= static_cast<std::uint32_t>(first);
     }
   }
@@ -149,14 +163,18 @@ template <std::size_t Memos, class Rule>
 bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
                std::uint32_t depth_limit) {
   Memo memo[Memos > 0 ? Memos : 1];
-  Run run(text, std::move(nodes), depth_limit, memo);
+  Run run(text, depth_limit, memo);
+  // The caller's reserve becomes the store.
+  run.store = std::move(nodes);
+  run.store.resize(run.store.capacity());
   bool ok = false;
   try {
     ok = rule(run);
   } catch (const Bail&) {
     ok = false;
   }
-  nodes = std::move(run.nodes);
+  run.store.resize(run.count);
+  nodes = std::move(run.store);
   return ok;
 }
 
