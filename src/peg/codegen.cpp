@@ -122,9 +122,20 @@ class ParserWriter {
       case Op::Call:
         return call(static_cast<RuleId>(op.a), v);
       case Op::Choice: {
+        // Each alternative starts at the same position (a failed one gives back what it took), so
+        // the byte there is read once for the first-set tests of all of them.
+        bool tests = false;
+        for (std::uint32_t k = 0; k < op.b; ++k) tests = tests || tested_call(g_.kids[op.a + k]);
+        const std::string byte = tests ? "c" : "p.peek()";
         std::string out = "(";
-        for (std::uint32_t k = 0; k < op.b; ++k) out += (k ? " || " : "") + expr(g_.kids[op.a + k], v);
-        return out + ")";
+        for (std::uint32_t k = 0; k < op.b; ++k) {
+          const std::uint32_t alt = g_.kids[op.a + k];
+          out += (k ? " || " : "") +
+                 (tested_call(alt) ? call(static_cast<RuleId>(g_.ops[alt].a), v, byte) : expr(alt, v));
+        }
+        out += ")";
+        if (!tests) return out;
+        return "[&p] {\n    const unsigned c = p.peek();\n    return " + out + ";\n  }()";
       }
       case Op::Opt:
         return "((void)" + expr(op.a, v) + ", true)";
@@ -145,11 +156,18 @@ class ParserWriter {
 
   // A rule call: answered statically at a byte outside the rule's first set, as the interpreter
   // does.
-  std::string call(RuleId r, Variant v) {
+  // `byte` is the C++ expression for the byte at the call's position.
+  std::string call(RuleId r, Variant v, const std::string& byte = "p.peek()") {
     const RuleInfo& ri = g_.rules[r];
     const std::string fn = rule_function(r, v) + "(p)";
     if (ri.first.full()) return fn;
-    return "(has(" + first_set(r) + ", p.peek()) ? " + fn + " : " + (ri.static_ok ? "true" : "false") + ")";
+    return "(has(" + first_set(r) + ", " + byte + ") ? " + fn + " : " + (ri.static_ok ? "true" : "false") + ")";
+  }
+
+  // Whether `index` is a call that tests the byte at its position against a first set.
+  bool tested_call(std::uint32_t index) const {
+    const OpNode& op = g_.ops[index];
+    return op.op == Op::Call && !g_.rules[op.a].first.full();
   }
 
   std::string skip(Variant v) {
