@@ -1,10 +1,10 @@
-// The vorn grammar: the embedded rule lines loaded once on the generic engine.
+// The vorn grammar: its rule lines (vorn.peg, compiled in at build time) loaded once on the generic
+// engine, together with the parser generated from them.
 #include "grammar/grammar.hpp"
 
 #include <memory>
 
 namespace vorn {
-
 namespace {
 
 // Loaded on first use, with the parser generated from the same rule lines.

@@ -155,8 +155,7 @@ class ParserWriter {
   }
 
   // A rule call: answered statically at a byte outside the rule's first set, as the interpreter
-  // does.
-  // `byte` is the C++ expression for the byte at the call's position.
+  // does. `byte` is the C++ expression for the byte at the call's position.
   std::string call(RuleId r, Variant v, const std::string& byte = "p.peek()") {
     const RuleInfo& ri = g_.rules[r];
     const std::string fn = rule_function(r, v) + "(p)";
@@ -378,8 +377,7 @@ class ParserWriter {
                ";\n  p.pos = pos;\n  return " + (op.op == Op::Not ? "!ok" : "ok") + ";\n";
         break;
       }
-      default:
-        body = "  return " + expr(index, v) + ";\n";
+      default:  // expr() writes every other op in place
         break;
     }
     definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + body + "}\n\n";
