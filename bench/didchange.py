@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Time from sending "textDocument/didChange" to receiving its "textDocument/publishDiagnostics",
-through the server binary over pipes, for a project of 1,000 and 10,000 lines: a project file
-beside the document, `use` statements of several built-in libraries, parts of its own, and modules
-whose instances and connections the rule check walks.
+through the server binary over pipes, for a project of 1,000, 10,000 and 100,000 lines: a project
+file beside the document, `use` statements of several built-in libraries, parts of its own, and
+modules whose instances and connections the rule check walks. Each sample is one keystroke: the
+change is sent only after the publication of the message before it (the didOpen's for the first)
+has been read, and ends at the publication of its own text. Beside the times, the server's CPU
+time per keystroke (steadier on a loaded machine).
 
-Usage: bench/didchange.py [--binary build/release/vorn-lsp] [--runs 40] [--lines 1000 10000]
+Usage: bench/didchange.py [--binary build/release/vorn-lsp] [--runs 40] [--lines 1000 10000 100000]
 """
 
 import argparse
@@ -12,6 +15,8 @@ import os
 import statistics
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # importing the other scripts leaves no __pycache__ here
 
 from didopen import ROOT, Server
 
@@ -78,34 +83,50 @@ def document(line_count):
     return "\n".join(lines) + "\n"
 
 
-def measure(binary, line_count, runs, directory):
-    project_dir = os.path.join(directory, f"project{line_count}")
-    os.makedirs(project_dir)
+def project(directory, name):
+    """A project folder with its project file: the uri of a document `name` in it."""
+    project_dir = os.path.join(directory, "project")
+    os.makedirs(project_dir, exist_ok=True)
     with open(os.path.join(project_dir, "bench.vproj"), "w") as out:
         out.write(PROJECT)
-    uri = f"file://{project_dir}/main.vorn"
+    return f"file://{project_dir}/{name}"
+
+
+def did_open(uri, text):
+    return {"jsonrpc": "2.0", "method": "textDocument/didOpen",
+            "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
+                                        "text": text}}}
+
+
+def did_change(uri, version, text):
+    return {"jsonrpc": "2.0", "method": "textDocument/didChange",
+            "params": {"textDocument": {"uri": uri, "version": version},
+                       "contentChanges": [{"text": text}]}}
+
+
+def measure(binary, line_count, runs, directory):
+    uri = project(directory, f"main{line_count}.vorn")
     text = document(line_count)
     server = Server(binary)
     server.initialize()
-    server.send({"jsonrpc": "2.0", "method": "textDocument/didOpen",
-                 "params": {"textDocument": {"uri": uri, "languageId": "vorn", "version": 1,
-                                             "text": text}}})
+    server.time_to_publish(did_open(uri, text), uri)
     times = []
     codes = {}
+    cpu = 0.0
     for run in range(runs + 3):  # the first runs warm up and are not counted
+        if run == 3:
+            cpu = server.cpu()
         # A keystroke: the text changes in a comment at its end, so the findings stay the same.
         changed = text + f"// edit {run}\n"
-        message = {"jsonrpc": "2.0", "method": "textDocument/didChange",
-                   "params": {"textDocument": {"uri": uri, "version": run + 2},
-                              "contentChanges": [{"text": changed}]}}
-        elapsed, published = server.time_to_publish(message, uri)
+        elapsed, published = server.time_to_publish(did_change(uri, run + 2, changed), uri)
         if run >= 3:
             times.append(elapsed)
         codes = {}
         for diagnostic in published["diagnostics"]:
             codes[diagnostic.get("code")] = codes.get(diagnostic.get("code"), 0) + 1
+    cpu = (server.cpu() - cpu) / runs
     server.close()
-    return len(text.splitlines()), len(text.encode()), codes, times
+    return len(text.splitlines()), len(text.encode()), codes, times, cpu
 
 
 def percentile(sorted_values, fraction):
@@ -116,22 +137,26 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "vorn-lsp"))
     parser.add_argument("--runs", type=int, default=40)
-    parser.add_argument("--lines", type=int, nargs="+", default=[1000, 10000])
+    parser.add_argument("--lines", type=int, nargs="+", default=[1000, 10000, 100000])
     args = parser.parse_args()
     if not os.access(args.binary, os.X_OK):
         sys.exit(f"no server binary at {args.binary} (build the release preset or pass --binary)")
     print(f"didChange -> publishDiagnostics through {args.binary} ({args.runs} runs each)")
-    medians = []
+    medians, cpus = [], []
     with tempfile.TemporaryDirectory(prefix="vorn-bench-") as directory:
         for line_count in args.lines:
-            lines, size, codes, times = measure(args.binary, line_count, args.runs, directory)
+            lines, size, codes, times, cpu = measure(args.binary, line_count, args.runs,
+                                                     directory)
             ms = sorted(t * 1000 for t in times)
             medians.append(statistics.median(ms))
+            cpus.append(cpu)
             print(f"{lines:6d} lines {size / 1024:7.1f} KiB  p50 {medians[-1]:8.2f} ms  "
-                  f"p90 {percentile(ms, 0.9):8.2f} ms  min {ms[0]:8.2f} ms  findings {codes}")
-    if len(medians) > 1:
-        print(f"p50 ratio last/first: {medians[-1] / medians[0]:.2f} "
-              f"for {args.lines[-1] / args.lines[0]:.0f}x the lines")
+                  f"p90 {percentile(ms, 0.9):8.2f} ms  min {ms[0]:8.2f} ms  "
+                  f"server CPU {cpu * 1000:8.2f} ms each  findings {codes}")
+    for index in range(1, len(medians)):
+        print(f"ratio {args.lines[index]}/{args.lines[index - 1]} lines: p50 "
+              f"{medians[index] / medians[index - 1]:.2f}, server CPU "
+              f"{cpus[index] / cpus[index - 1]:.2f}")
 
 
 if __name__ == "__main__":

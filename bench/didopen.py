@@ -6,6 +6,7 @@ Usage: bench/didopen.py [--binary build/release/vorn-lsp] [--runs 15] [--lines 1
 """
 
 import argparse
+import glob
 import json
 import os
 import statistics
@@ -53,16 +54,30 @@ def document(line_count):
 
 
 class Server:
-    def __init__(self, binary):
-        self.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
+    """The server binary over pipes; `wrapper` is a command that runs it (valgrind, say)."""
+
+    def __init__(self, binary, wrapper=()):
+        self.proc = subprocess.Popen([*wrapper, binary], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    @staticmethod
+    def frame(message):
+        body = json.dumps(message).encode()
+        return b"Content-Length: %d\r\n\r\n" % len(body) + body
 
     def send(self, message):
-        body = json.dumps(message).encode()
-        self.proc.stdin.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+        self.send_frame(self.frame(message))
+
+    def send_frame(self, frame):
+        self.proc.stdin.write(frame)
         self.proc.stdin.flush()
 
     def read(self):
+        return json.loads(self.read_body())
+
+    def read_body(self):
+        """The next message's body, undecoded: timing stops here, before the client's own
+        decoding."""
         length = None
         while True:
             line = self.proc.stdout.readline()
@@ -74,7 +89,7 @@ class Server:
             name, _, value = line.partition(b":")
             if name.strip().lower() == b"content-length":
                 length = int(value)
-        return json.loads(self.proc.stdout.read(length))
+        return self.proc.stdout.read(length)
 
     def initialize(self):
         self.send({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
@@ -82,15 +97,62 @@ class Server:
         self.send({"jsonrpc": "2.0", "method": "initialized", "params": {}})
 
     def time_to_publish(self, message, uri):
-        """Sends `message` and waits for the findings of `uri`: the seconds taken, and their
-        parameters."""
+        """Sends `message` and waits for the findings of `uri` it causes: the seconds taken, and
+        their parameters. The server publishes each document's findings in the order of its
+        messages, so the caller must have read the publications of the earlier messages first; a
+        publication that carries a version older than the message's is skipped as well."""
+        version = message["params"]["textDocument"].get("version")
+
+        def belongs(reply):
+            if reply.get("method") != "textDocument/publishDiagnostics":
+                return False
+            params = reply["params"]
+            return params["uri"] == uri and \
+                (version is None or params.get("version", version) >= version)
+
+        elapsed, _, reply = self.exchange(message, belongs)
+        return elapsed, reply["params"]
+
+    def request(self, method, params, id_):
+        """Sends a request and waits for its answer: the seconds taken up to the answer's last
+        byte, the answer's body size in bytes, and its decoded result."""
+        elapsed, size, reply = self.exchange(
+            {"jsonrpc": "2.0", "id": id_, "method": method, "params": params},
+            lambda reply: reply.get("id") == id_)
+        return elapsed, size, reply.get("result")
+
+    def exchange(self, message, awaited):
+        """Sends `message` and reads until a message for which `awaited` holds: the seconds up to
+        its last byte (encoding and decoding, the client's own work, left out), its size in bytes,
+        and the message."""
+        frame = self.frame(message)
         start = time.perf_counter()
-        self.send(message)
+        self.send_frame(frame)
         while True:
-            reply = self.read()
-            if reply.get("method") == "textDocument/publishDiagnostics" and \
-                    reply["params"]["uri"] == uri:
-                return time.perf_counter() - start, reply["params"]
+            body = self.read_body()
+            elapsed = time.perf_counter() - start
+            reply = json.loads(body)
+            if awaited(reply):
+                return elapsed, len(body), reply
+
+    def status(self, field):
+        """A line of the server's /proc status in bytes, for "VmRSS" or "VmHWM"."""
+        with open(f"/proc/{self.proc.pid}/status") as status:
+            for line in status:
+                name, _, value = line.partition(":")
+                if name == field:
+                    return int(value.split()[0]) * 1024
+        raise RuntimeError(f"no {field} in the status of process {self.proc.pid}")
+
+    def cpu(self):
+        """Seconds of CPU the server's threads have used so far, from the scheduler's own count
+        in nanoseconds: steadier than times on a loaded machine, where waiting for a core is not
+        work."""
+        seconds = 0.0
+        for task in glob.glob(f"/proc/{self.proc.pid}/task/*/schedstat"):
+            with open(task) as schedstat:
+                seconds += int(schedstat.read().split()[0]) / 1e9
+        return seconds
 
     def close(self):
         self.send({"jsonrpc": "2.0", "id": "bye", "method": "shutdown"})

@@ -8,6 +8,10 @@
 -- The server is build/release/vorn-lsp of the checkout this file lies in (scripts/run builds it).
 -- To start another one, set vim.g.vorn_lsp_cmd before loading this file, to a path or to a list of
 -- the path and its arguments.
+--
+-- In every attached buffer: omnifunc (<C-x><C-o>) and tagfunc (<C-]>) ask the server, and the
+-- normal-mode keys K (hover), gd (definition), gr (references) and gO (document symbols) do too.
+-- Set vim.g.vorn_lsp_no_mappings = true before loading this file to keep your own keys.
 
 local file_types = { vorn = "vorn", vlib = "vlib", vstyle = "vstyle" }
 
@@ -31,16 +35,54 @@ local function server_cmd()
   return default_cmd()
 end
 
+local comment_strings = { vorn = "// %s", vlib = "// %s", vstyle = "/* %s */" }
+
+-- Neovim 0.7 wires none of its client's features to the usual keys and options.
+local function on_attach(_, buf)
+  vim.bo[buf].omnifunc = "v:lua.vim.lsp.omnifunc"
+  vim.bo[buf].tagfunc = "v:lua.vim.lsp.tagfunc"
+  if vim.g.vorn_lsp_no_mappings then
+    return
+  end
+  local keys = {
+    K = { vim.lsp.buf.hover, "vorn-lsp: hover" },
+    gd = { vim.lsp.buf.definition, "vorn-lsp: go to definition" },
+    gr = { vim.lsp.buf.references, "vorn-lsp: references" },
+    gO = { vim.lsp.buf.document_symbol, "vorn-lsp: document symbols" },
+  }
+  for lhs, action in pairs(keys) do
+    vim.keymap.set("n", lhs, action[1], { buffer = buf, desc = action[2] })
+  end
+end
+
+-- The server sends this when "go to definition" has no target; Neovim drops unknown notifications.
+local function drill_down_status(_, result)
+  if type(result) ~= "table" or type(result.message) ~= "string" then
+    return
+  end
+  local level = result.level == "warning" and vim.log.levels.WARN or vim.log.levels.INFO
+  vim.notify(result.message, level)
+end
+
 -- On 0.7 the clients are kept here by root directory; later versions reuse them by themselves.
 local clients_by_root = {}
 
 local function attach(buf)
+  vim.bo[buf].commentstring = comment_strings[vim.bo[buf].filetype]
   local name = vim.api.nvim_buf_get_name(buf)
   if name == "" then
     return
   end
   local root = vim.fn.fnamemodify(name, ":p:h")
-  local config = { name = "vorn-lsp", cmd = server_cmd(), root_dir = root }
+  local config = {
+    name = "vorn-lsp",
+    cmd = server_cmd(),
+    root_dir = root,
+    -- The server counts positions in characters (code points), Neovim's default is UTF-16 units.
+    offset_encoding = "utf-32",
+    on_attach = on_attach,
+    handlers = { ["vorn/drillDownStatus"] = drill_down_status },
+  }
   if vim.lsp.start then
     vim.lsp.start(config, { bufnr = buf })
     return

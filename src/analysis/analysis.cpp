@@ -19,23 +19,27 @@ namespace vorn {
 
 namespace {
 
-// The project, library directories and imports of a document stored at `file`; fills the three
-// imported lists of `state` and returns the findings in publishing order.
-std::vector<SourceDiagnostic> analyze_workspace(const std::filesystem::path& file,
+// The project, library directories and imports of the document `uri` stored at `file`; fills the
+// three imported lists of `state` and returns the findings in publishing order.
+std::vector<SourceDiagnostic> analyze_workspace(std::string_view uri,
+                                                const std::filesystem::path& file,
                                                 const std::vector<UseStmt>& uses,
-                                                DocumentState& state) {
+                                                const Workspace& workspace, DocumentState& state) {
   const std::filesystem::path document_dir = file.has_parent_path() ? file.parent_path() : file;
   std::vector<SourceDiagnostic> findings;
-  const std::optional<std::filesystem::path> project = find_project_file(document_dir);
-  const ProjectSettings settings = read_project_settings(project);
+  const std::optional<std::filesystem::path> project = workspace.project_file(document_dir);
+  const ProjectSettings settings = workspace.project_settings(project);
   if (std::optional<SourceDiagnostic> missing = report_missing_project(project, uses)) {
     findings.push_back(std::move(*missing));
   }
-  const std::filesystem::path stdlib_dir = choose_stdlib_dir(project, settings.use_embedded_stdlib);
-  const std::vector<std::filesystem::path> library_dirs = collect_library_dirs(
-      project, settings.library_entries, stdlib_dir, settings.use_embedded_stdlib);
+  const std::filesystem::path stdlib_dir =
+      choose_stdlib_dir(workspace, project, settings.use_embedded_stdlib);
+  std::vector<std::filesystem::path> library_dirs = collect_library_dirs(
+      workspace, project, settings.library_entries, stdlib_dir, settings.use_embedded_stdlib);
 
-  ImportResolution resolution = resolve_imports(uses, document_dir, library_dirs, stdlib_dir);
+  ImportResolution resolution = resolve_imports(
+      uses, ResolverContext{document_dir, std::move(library_dirs), stdlib_dir, {}, workspace.files()},
+      workspace.import_cache(), std::string(uri));
   state.imported_definitions = std::move(resolution.index.definitions);
   state.resolved_uses = std::move(resolution.index.resolved_uses);
   state.imported_parts = std::move(resolution.parts);
@@ -65,7 +69,7 @@ DocumentKind document_kind(std::string_view uri) {
   return DocumentKind::Other;
 }
 
-Analysis analyze(std::string_view uri, std::string text) {
+Analysis analyze(std::string_view uri, std::string text, const Workspace& workspace) {
   Analysis analysis;
   switch (document_kind(uri)) {
     case DocumentKind::Other:
@@ -83,7 +87,8 @@ Analysis analyze(std::string_view uri, std::string text) {
   ParseResult parsed = parse_source(state->text);
   std::vector<SourceDiagnostic> workspace_findings;
   if (const std::optional<std::string> path = file_uri_to_path(uri)) {
-    workspace_findings = analyze_workspace(std::filesystem::path(*path), parsed.ast.uses, *state);
+    workspace_findings =
+        analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, *state);
   }
   IrFile design = build_ir(parsed.ast, state->text);
   keep_design(design, *state);

@@ -9,6 +9,7 @@
 
 #include "analysis/document_state.hpp"
 #include "syntax/diagnostic.hpp"
+#include "workspace/workspace.hpp"
 
 namespace vorn {
 
@@ -30,7 +31,8 @@ struct Analysis {
 
 // Analyses a document: a stylesheet gives its reader's findings, a source or library document
 // its whole pipeline and a snapshot, anything else nothing. Only a "file" URI with an empty or
-// "localhost" host has a place on disk, and so a project and imports.
-Analysis analyze(std::string_view uri, std::string text);
+// "localhost" host has a place on disk, and so a project and imports, which are looked up through
+// `workspace` only.
+Analysis analyze(std::string_view uri, std::string text, const Workspace& workspace);
 
 }  // namespace vorn

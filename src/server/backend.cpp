@@ -70,10 +70,13 @@ void Backend::did_save(const nlohmann::json& params) {
 void Backend::did_close(const nlohmann::json& params) {
   const std::string& uri = text_document_uri(params);
   documents.remove(uri);
+  workspace.forget_document(uri);
   publish_diagnostics(client, uri, {}, {});
 }
 
 void Backend::did_change_watched_files(const nlohmann::json& params) {
+  // Whatever changed, a kept directory listing or project file may be stale now.
+  workspace.forget_folders();
   // Only project and library files change what an analysis finds beyond the document itself.
   bool relevant = false;
   const auto& changes = params.at("changes").get_ref<const nlohmann::json::array_t&>();
@@ -94,7 +97,7 @@ void Backend::did_change_watched_files(const nlohmann::json& params) {
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
-  Analysis analysis = analyze(uri, std::move(text));
+  Analysis analysis = analyze(uri, std::move(text), backend.workspace);
   // Stored before the publish, so a request that follows the findings sees the state they came
   // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
   const std::shared_ptr<const DocumentState> state = analysis.state;

@@ -9,14 +9,17 @@
 
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
+#include "workspace/workspace.hpp"
 
 namespace vorn {
 
 struct Backend {
-  explicit Backend(Client client_handle) : client(std::move(client_handle)) {}
+  Backend(Client client_handle, Workspace& workspace_ref)
+      : client(std::move(client_handle)), workspace(workspace_ref) {}
 
   Client client;
   DocumentStore documents;
+  Workspace& workspace;  // everything the analyses read beyond the documents' texts
 
   nlohmann::json initialize(const nlohmann::json& params);
   void initialized(const nlohmann::json& params);

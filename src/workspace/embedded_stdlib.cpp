@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -194,10 +193,9 @@ std::error_code write_embedded_dir(const EmbeddedEntry& dir, const fs::path& roo
   return write_children_at(root_fd.get(), dir);
 }
 
-std::optional<fs::path> extract_embedded_stdlib() {
+std::optional<fs::path> extract_embedded_stdlib(std::optional<std::string_view> tmpdir) {
   // TMPDIR is taken byte for byte; a set but empty value means the current directory.
-  const char* tmpdir = std::getenv("TMPDIR");
-  fs::path temp = tmpdir != nullptr ? fs::path(std::string(tmpdir)) : fs::path("/tmp");
+  fs::path temp = tmpdir ? fs::path(std::string(*tmpdir)) : fs::path("/tmp");
   fs::path root = temp / "vorn-embedded-stdlib" / "stdlib";
 
   // The temporary directory itself is the user's choice and may be a link; it is created with
@@ -226,19 +224,6 @@ std::optional<fs::path> extract_embedded_stdlib() {
     }
   }
   return root;
-}
-
-std::optional<fs::path> embedded_stdlib_dir() {
-  // A function-local static runs its initialiser once; concurrent callers wait for it. Nothing may
-  // escape the initialiser, or a later call would try again.
-  static const std::optional<fs::path> kept = []() noexcept -> std::optional<fs::path> {
-    try {
-      return extract_embedded_stdlib();
-    } catch (...) {
-      return std::nullopt;
-    }
-  }();
-  return kept;
 }
 
 }  // namespace vorn

@@ -1,5 +1,4 @@
-// The built-in standard library: constant data compiled into the server, written out to disk the
-// first time it is needed.
+// The built-in standard library: constant data compiled into the server, and its extraction to disk.
 #pragma once
 
 #include <cstddef>
@@ -29,17 +28,15 @@ struct EmbeddedEntry {
 // The top level of the tree, in writing order: LICENSE, README.md, parts, themes.
 std::span<const EmbeddedEntry> embedded_stdlib_tree();
 
-// The extraction root ($TMPDIR or "/tmp", then "vorn-embedded-stdlib/stdlib"), or nothing when the
-// extraction failed. The extraction runs at most once per process; callers arriving meanwhile wait
-// for it, and its outcome, failure included, is kept for the rest of the process.
-std::optional<std::filesystem::path> embedded_stdlib_dir();
-
-// The body that embedded_stdlib_dir runs once: writes all files of the tree below the root.
-// The "vorn-embedded-stdlib" and "stdlib" directories and every directory below them must be real
-// directories owned by the effective user; links are never followed below the temporary
-// directory, and only regular files are replaced. Anything else is a failure. Each file is written
-// under a temporary name and renamed over its target, so a reader sees the old or the new file.
-std::optional<std::filesystem::path> extract_embedded_stdlib();
+// Writes all files of the tree below the extraction root and returns that root: `tmpdir` (the
+// value of TMPDIR byte for byte, or "/tmp" when it is unset), then "vorn-embedded-stdlib/stdlib";
+// nothing when the extraction failed. A set but empty `tmpdir` puts the root below the current
+// directory. The "vorn-embedded-stdlib" and "stdlib" directories and every directory below them
+// must be real directories owned by the effective user; links are never followed below the
+// temporary directory, and only regular files are replaced. Anything else is a failure. Each file
+// is written under a temporary name and renamed over its target, so a reader sees the old or the
+// new file. A workspace runs it at most once and keeps the result (`Workspace`).
+std::optional<std::filesystem::path> extract_embedded_stdlib(std::optional<std::string_view> tmpdir);
 
 // Writes the children of the directory entry `dir` below `root` (each at root / child path),
 // recursing into nested directories. Returns the first error, which ends the walk. `root` itself

@@ -5,7 +5,6 @@
 
 #include "workspace/import_cache.hpp"
 #include "workspace/imports.hpp"
-#include "workspace/module_search.hpp"
 
 namespace vorn {
 
@@ -35,10 +34,8 @@ void index_imported_file(const UseStmt& use, const std::filesystem::path& file,
 }
 
 ImportedIndex index_imported_definitions(const std::vector<UseStmt>& uses,
-                                         const std::filesystem::path& document_dir,
-                                         const std::vector<std::filesystem::path>& library_dirs,
-                                         const std::filesystem::path& stdlib_dir) {
-  return resolve_imports(uses, document_dir, library_dirs, stdlib_dir).index;
+                                         const ResolverContext& context, ImportCache& cache) {
+  return resolve_imports(uses, context, cache).index;
 }
 
 }  // namespace vorn

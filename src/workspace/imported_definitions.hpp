@@ -9,10 +9,12 @@
 
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
+#include "workspace/module_search.hpp"
 
 namespace vorn {
 
 struct ParsedImport;
+class ImportCache;
 
 enum class DefinitionKind : std::uint8_t { Part = 0, Module = 1, Symbol = 2 };
 
@@ -47,8 +49,6 @@ void index_imported_file(const UseStmt& use, const std::filesystem::path& file,
 // nothing; findings are left to the import resolution. A caller that also needs the resolution
 // takes both from one `resolve_imports` call instead.
 ImportedIndex index_imported_definitions(const std::vector<UseStmt>& uses,
-                                         const std::filesystem::path& document_dir,
-                                         const std::vector<std::filesystem::path>& library_dirs,
-                                         const std::filesystem::path& stdlib_dir);
+                                         const ResolverContext& context, ImportCache& cache);
 
 }  // namespace vorn

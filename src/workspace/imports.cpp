@@ -7,9 +7,6 @@
 #include <utility>
 
 #include "model/build_ir.hpp"
-#include "workspace/file_system.hpp"
-#include "workspace/import_cache.hpp"
-#include "workspace/module_search.hpp"
 #include "workspace/use_lookup.hpp"
 #include "text/utf8_lossy.hpp"
 
@@ -31,7 +28,8 @@ void append_at(std::vector<SourceDiagnostic>& out, const std::vector<SourceDiagn
   }
 }
 
-void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution& result) {
+void resolve_one(const UseStmt& use, ResolverContext& context, ImportCache::Use& cache,
+                 ImportResolution& result) {
   std::optional<std::filesystem::path> found = find_module_file(context, use_lookup_text(use));
   if (!found) {
     result.diagnostics.push_back(
@@ -46,7 +44,7 @@ void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution&
   }
 
   context.import_stack.push_back(*found);
-  const std::shared_ptr<const ParsedImport> parsed = parse_imported_file(*found, std::move(*text));
+  const std::shared_ptr<const ParsedImport> parsed = cache.parse(*found, std::move(*text));
   index_imported_file(use, *found, *parsed, result.index);
   if (const auto& header = parsed->parsed.ast.library) {
     result.libraries.push_back(LibraryInfo{header->name, header->authors, header->version,
@@ -95,14 +93,11 @@ void resolve_one(const UseStmt& use, ResolverContext& context, ImportResolution&
 
 IrFile build_imported_ir(const AstFile& file) { return build_ir(file, std::string_view()); }
 
-ImportResolution resolve_imports(const std::vector<UseStmt>& uses,
-                                 const std::filesystem::path& document_dir,
-                                 const std::vector<std::filesystem::path>& library_dirs,
-                                 const std::filesystem::path& stdlib_dir) {
+ImportResolution resolve_imports(const std::vector<UseStmt>& uses, ResolverContext context,
+                                 ImportCache& cache, std::string document) {
   ImportResolution result;
-  DiskFileSystem disk;
-  ResolverContext context{document_dir, library_dirs, stdlib_dir, {}, disk};
-  for (const UseStmt& use : uses) resolve_one(use, context, result);
+  ImportCache::Use use_of_cache(cache, std::move(document));
+  for (const UseStmt& use : uses) resolve_one(use, context, use_of_cache, result);
   return result;
 }
 

@@ -9,8 +9,10 @@
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
 #include "workspace/custom_symbols.hpp"
+#include "workspace/import_cache.hpp"
 #include "workspace/imported_definitions.hpp"
 #include "workspace/library_info.hpp"
+#include "workspace/module_search.hpp"
 
 namespace vorn {
 
@@ -30,12 +32,11 @@ struct ImportResolution {
 IrFile build_imported_ir(const AstFile& file);
 
 // Resolves each statement in order: finds the file (document directory, library directories,
-// standard library directory), reads, parses and lowers it, checks its custom symbols and indexes
-// its definitions. Only the document's own statements are followed. Findings about an imported
-// file itself are shown at the `use` statement that imported it.
-ImportResolution resolve_imports(const std::vector<UseStmt>& uses,
-                                 const std::filesystem::path& document_dir,
-                                 const std::vector<std::filesystem::path>& library_dirs,
-                                 const std::filesystem::path& stdlib_dir);
+// standard library directory of `context`, through its file system), reads, parses and lowers it,
+// checks its custom symbols and indexes its definitions. Only the document's own statements are
+// followed. Findings about an imported file itself are shown at the `use` statement that imported
+// it. Parses come from `cache`, as one use on behalf of `document` (see `ImportCache::Use`).
+ImportResolution resolve_imports(const std::vector<UseStmt>& uses, ResolverContext context,
+                                 ImportCache& cache, std::string document = {});
 
 }  // namespace vorn

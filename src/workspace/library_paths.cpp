@@ -1,7 +1,5 @@
 #include "workspace/library_paths.hpp"
 
-#include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include "text/utf8.hpp"
@@ -11,28 +9,25 @@ namespace vorn {
 namespace {
 
 // The value of an environment variable when it is set and valid Unicode.
-std::optional<std::string_view> unicode_env(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  std::string_view view(value);
-  if (!is_valid_utf8(view)) return std::nullopt;
-  return view;
+std::optional<std::string_view> unicode_env(const Environment& environment, std::string_view name) {
+  std::optional<std::string_view> value = environment.find(name);
+  if (!value || !is_valid_utf8(*value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
 
-std::string expand_library_path(std::string_view path) {
+std::string expand_library_path(std::string_view path, const Environment& environment) {
   std::string text(path);
   if (text.starts_with("~/")) {
-    if (auto home = unicode_env("HOME")) text = std::string(*home) + "/" + text.substr(2);
+    if (auto home = unicode_env(environment, "HOME")) text = std::string(*home) + "/" + text.substr(2);
   } else if (text == "~") {
-    if (auto home = unicode_env("HOME")) text = std::string(*home);
+    if (auto home = unicode_env(environment, "HOME")) text = std::string(*home);
   }
 
   std::string out;
   out.reserve(text.size());
   std::string_view rest(text);
-  std::string name;
   for (;;) {
     std::size_t open = rest.find("${");
     if (open == std::string_view::npos) {
@@ -45,12 +40,10 @@ std::string expand_library_path(std::string_view path) {
       out.append(rest.substr(open));
       break;
     }
-    name.assign(rest.substr(open + 2, close - open - 2));
-    // No variable can be named with "=" or NUL: getenv would match "A=B" against a variable A
-    // whose value starts with "B=", and would cut a name at its NUL. Such a name counts as unset.
-    std::optional<std::string_view> value;
-    if (name.find_first_of(std::string_view("=\0", 2)) == std::string::npos)
-      value = unicode_env(name);
+    // No variable is named with "=" (the environment's entries end their names there), so such a
+    // name finds nothing, and neither does one with a NUL byte.
+    const std::optional<std::string_view> value =
+        unicode_env(environment, rest.substr(open + 2, close - open - 2));
     if (value) {
       out.append(*value);
     } else {

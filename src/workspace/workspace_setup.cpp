@@ -1,28 +1,18 @@
 #include "workspace/workspace_setup.hpp"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 #include <variant>
 
-#include "workspace/embedded_stdlib.hpp"
-#include "workspace/file_system.hpp"
+#include "text/utf8.hpp"
 #include "workspace/library_paths.hpp"
 #include "workspace/module_search.hpp"
-#include "text/utf8.hpp"
+#include "workspace/workspace.hpp"
 
 namespace vorn {
 
 namespace {
-
-bool is_existing_directory(const std::filesystem::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::filesystem::path project_dir(const std::optional<std::filesystem::path>& project_file) {
   return project_file ? project_file->parent_path() : std::filesystem::path(".");
@@ -66,12 +56,8 @@ std::string comparison_key(const std::filesystem::path& path) {
   return key;
 }
 
-std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
-  // A NUL byte would cut the path short in the system call and resolve another directory.
-  if (path.native().find('\0') != std::string::npos) return path;
-  std::error_code ec;
-  std::filesystem::path canonical = std::filesystem::canonical(path, ec);
-  return ec ? path : canonical;
+std::filesystem::path canonical_or_same(const FileSystem& files, const std::filesystem::path& path) {
+  return files.canonical(path).value_or(path);
 }
 
 class DirectoryList {
@@ -90,29 +76,25 @@ class DirectoryList {
 
 }  // namespace
 
-std::optional<std::filesystem::path> find_project_file(const std::filesystem::path& document_dir) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(document_dir, ec);
-  if (ec) return std::nullopt;
-  std::optional<std::filesystem::path> best;
+std::optional<std::filesystem::path> find_project_file(const FileSystem& files,
+                                                       const std::filesystem::path& document_dir) {
+  std::optional<std::string> best;
   // Listing order is arbitrary; the smallest name makes the choice the same on every machine.
-  // A listing that fails part-way ends the walk with what was seen.
-  while (it != std::filesystem::directory_iterator()) {
-    std::filesystem::path name = it->path().filename();
-    if (file_extension(name) == std::optional<std::string_view>("vproj") &&
-        (!best || name.native() < best->filename().native())) {
-      best = document_dir / name;
+  files.list_directory(document_dir, [&best](std::string_view name) {
+    if (file_extension(std::filesystem::path(name)) == std::optional<std::string_view>("vproj") &&
+        (!best || name < *best)) {
+      best.emplace(name);
     }
-    it.increment(ec);
-    if (ec) break;
-  }
-  return best;
+  });
+  if (!best) return std::nullopt;
+  return document_dir / *best;
 }
 
-ProjectSettings read_project_settings(const std::optional<std::filesystem::path>& project_file) {
+ProjectSettings read_project_settings(const FileSystem& files,
+                                      const std::optional<std::filesystem::path>& project_file) {
   ProjectSettings settings;
   if (!project_file) return settings;
-  std::optional<std::string> text = DiskFileSystem().read_to_string(*project_file);
+  std::optional<std::string> text = files.read_to_string(*project_file);
   if (!text) return settings;
   auto parsed = parse_project_file(*text);
   if (auto* read = std::get_if<ProjectFileRead>(&parsed)) {
@@ -131,40 +113,44 @@ std::optional<SourceDiagnostic> report_missing_project(
       "E_PROJ_001", uses.front().span, severity_error, 1};
 }
 
-std::filesystem::path choose_stdlib_dir(const std::optional<std::filesystem::path>& project_file,
+std::filesystem::path choose_stdlib_dir(const Workspace& workspace,
+                                        const std::optional<std::filesystem::path>& project_file,
                                         bool use_embedded_stdlib) {
   if (project_file) {
     std::filesystem::path own = project_stdlib_parts(*project_file);
-    if (is_existing_directory(own)) return own;
+    if (workspace.files().is_directory(own)) return own;
   }
   if (use_embedded_stdlib) {
-    if (auto embedded = embedded_stdlib_dir()) return *embedded / "parts";
+    if (auto embedded = workspace.builtin_library_dir()) return *embedded / "parts";
   }
   return std::filesystem::path("stdlib") / "parts";
 }
 
 std::vector<std::filesystem::path> collect_library_dirs(
-    const std::optional<std::filesystem::path>& project_file,
+    const Workspace& workspace, const std::optional<std::filesystem::path>& project_file,
     const std::vector<LibraryEntry>& library_entries, const std::filesystem::path& stdlib_dir,
     bool use_embedded_stdlib) {
+  const FileSystem& files = workspace.files();
+  const Environment& environment = workspace.environment();
   std::vector<std::filesystem::path> dirs;
   DirectoryList list(dirs);
 
   const std::filesystem::path base = project_dir(project_file);
   for (const LibraryEntry& entry : library_entries) {
-    std::string expanded = expand_library_path(entry.path);
+    std::string expanded = expand_library_path(entry.path, environment);
     std::filesystem::path path =
         !expanded.empty() && expanded.front() == '/' ? std::filesystem::path(expanded)
                                                      : base / expanded;
-    list.add_once(canonical_or_same(path));
+    list.add_once(canonical_or_same(files, path));
   }
 
-  if (const char* value = std::getenv("VORN_LIBRARY_PATH"); value && is_valid_utf8(value)) {
-    std::string_view rest(value);
+  if (auto value = environment.find("VORN_LIBRARY_PATH"); value && is_valid_utf8(*value)) {
+    std::string_view rest(*value);
     for (;;) {
       std::size_t colon = rest.find(':');
       std::string_view piece = rest.substr(0, colon);
-      list.add_once(canonical_or_same(std::filesystem::path(expand_library_path(piece))));
+      list.add_once(
+          canonical_or_same(files, std::filesystem::path(expand_library_path(piece, environment))));
       if (colon == std::string_view::npos) break;
       rest.remove_prefix(colon + 1);
     }
@@ -174,9 +160,10 @@ std::vector<std::filesystem::path> collect_library_dirs(
     if (auto grandparent = parent_of(*parent)) dirs.push_back(*grandparent);
   }
 
-  const bool own_stdlib = project_file && is_existing_directory(project_stdlib_parts(*project_file));
+  const bool own_stdlib =
+      project_file && files.is_directory(project_stdlib_parts(*project_file));
   if (!own_stdlib && use_embedded_stdlib) {
-    if (auto embedded = embedded_stdlib_dir()) {
+    if (auto embedded = workspace.builtin_library_dir()) {
       if (auto parent = parent_of(*embedded)) dirs.push_back(*parent);
     }
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../workspace/helpers/test_support.hpp"
+#include "memory_file_system.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/uri.hpp"
 #include "workspace/imports.hpp"
@@ -15,6 +15,8 @@
 
 namespace vorn {
 namespace {
+
+using test::MemoryWorkspace;
 
 TEST(DocumentKind, ByExtensionOfThePath) {
   const struct {
@@ -45,19 +47,18 @@ TEST(DocumentKind, ByExtensionOfThePath) {
 // The state keeps the model lowered without the text (no ignore codes) while the findings use
 // the one lowered with it; the imported lists come from the document's project and `use`s.
 TEST(Analyze, StateAndFindingsOfASourceDocument) {
-  test::ScopedEnv env;
-  env.set("VORN_LIBRARY_PATH", std::nullopt);
-  test::TempDir dir;
-  test::write_file(dir.path() / "p.vproj", "project {\n  name: \"p\"\n  use_embedded_stdlib: false\n}\n");
-  test::write_file(dir.path() / "lib.vlib",
+  MemoryWorkspace memory;
+  const std::filesystem::path dir = "/p";
+  memory.files->write(dir / "p.vproj", "project {\n  name: \"p\"\n  use_embedded_stdlib: false\n}\n");
+  memory.files->write(dir / "lib.vlib",
                    "# vorn-version: 0.6.0\npart R {\n  pins {\n    a: passive @1\n    b: passive @2\n"
                    "  }\n  symbol: resistor\n}\n");
   const std::string text =
       "# vorn-version: 0.6.0\nuse lib::{R}\nmodule Top {\n  instances {\n"
       "    // drc-ignore: drc-e001\n    r1: R\n    r2: R\n  }\n}\n";
-  const std::string uri = *path_to_file_uri((dir.path() / "main.vorn").string());
+  const std::string uri = *path_to_file_uri((dir / "main.vorn").string());
 
-  const Analysis analysis = analyze(uri, text);
+  const Analysis analysis = analyze(uri, text, memory.workspace);
   ASSERT_NE(analysis.state, nullptr);
   const DocumentState& state = *analysis.state;
   EXPECT_EQ(state.text, text);
@@ -70,7 +71,7 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
   ASSERT_EQ(state.imported_parts.size(), 1U);
   EXPECT_EQ(state.imported_parts[0].name, "R");
   ASSERT_EQ(state.resolved_uses.size(), 1U);
-  EXPECT_EQ(state.resolved_uses[0].file_path, dir.path() / "lib.vlib");
+  EXPECT_EQ(state.resolved_uses[0].file_path, dir / "lib.vlib");
   ASSERT_EQ(state.imported_definitions.size(), 1U);
   EXPECT_EQ(state.imported_definitions[0].name, "R");
   // r1's pins are silenced by the comment above it, r2's are not.
@@ -79,12 +80,38 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
                                       "DRC-E001|Unconnected pin: r2.b (Passive)|7:5|severity 1 kind 2"}));
 
   // Without a local path nothing around the document is looked at.
-  const Analysis unsaved = analyze("untitled:main.vorn", text);
+  const Analysis unsaved = analyze("untitled:main.vorn", text, memory.workspace);
   ASSERT_NE(unsaved.state, nullptr);
   EXPECT_EQ(unsaved.state->ir_modules, without_text.modules);
   EXPECT_TRUE(unsaved.state->imported_parts.empty());
   EXPECT_TRUE(unsaved.state->imported_definitions.empty());
   EXPECT_TRUE(unsaved.state->resolved_uses.empty());
+}
+
+// Keystrokes in an unchanged folder: the same findings, without listing the folder again or
+// parsing the imports again; a project file added later is seen at once.
+TEST(Analyze, RepeatedAnalysesReuseTheFolderAndTheImports) {
+  MemoryWorkspace memory;
+  memory.files->write("/p/lib.vlib", "part R {\n  pins {\n    a: passive @1\n  }\n  symbol: resistor\n}\n");
+  const std::string text = "# vorn-version: 0.6.0\nuse lib::{R, Q}\n";
+  const std::string uri = "file:///p/main.vorn";
+
+  const Analysis first = analyze(uri, text, memory.workspace);
+  const Analysis second = analyze(uri, text, memory.workspace);
+  EXPECT_EQ(memory.files->listings, 1U);
+  EXPECT_EQ(test::render(second.findings), test::render(first.findings));
+  ASSERT_EQ(first.state->imported_definitions.size(), 1U);
+  EXPECT_EQ(second.state->imported_definitions[0].file_text,
+            first.state->imported_definitions[0].file_text);
+  std::vector<std::string> codes;
+  for (const SourceDiagnostic& finding : first.findings) codes.push_back(finding.code.value_or(""));
+  EXPECT_EQ(codes, (std::vector<std::string>{"E_PROJ_001", "E_RES_003"}));
+
+  memory.files->write("/p/p.vproj", "project {}\n");
+  const Analysis with_project = analyze(uri, text, memory.workspace);
+  EXPECT_EQ(memory.files->listings, 2U);
+  ASSERT_EQ(with_project.findings.size(), 1U);
+  EXPECT_EQ(with_project.findings[0].code, "E_RES_003");
 }
 
 TEST(Analyze, OtherKindsKeepNothing) {
@@ -96,8 +123,9 @@ TEST(Analyze, OtherKindsKeepNothing) {
       {"untitled:x.VSTYLE", {"E050"}},
       {"file:///p/notes.txt", {}},
   };
+  MemoryWorkspace memory;
   for (const auto& c : cases) {
-    const Analysis other = analyze(c.uri, "anything {");
+    const Analysis other = analyze(c.uri, "anything {", memory.workspace);
     EXPECT_EQ(other.state, nullptr) << c.uri;
     EXPECT_EQ(other.text, "anything {") << c.uri;
     std::vector<std::string> codes;

@@ -7,6 +7,7 @@
 
 #include "helpers/test_support.hpp"
 #include "syntax/parse_source.hpp"
+#include "workspace/import_cache.hpp"
 #include "workspace/imported_definitions.hpp"
 
 namespace vorn {
@@ -47,7 +48,9 @@ class ImportedDefinitions : public testing::Test {
 
   ImportedIndex index(const std::string& document) {
     uses = parse_source(document).ast.uses;
-    return index_imported_definitions(uses, dir.path(), {}, dir.path() / "no-stdlib");
+    ImportCache cache;
+    return index_imported_definitions(uses, {dir.path(), {}, dir.path() / "no-stdlib", {}, disk},
+                                      cache);
   }
 
   std::vector<Def> defs(const ImportedIndex& result) {
@@ -59,6 +62,7 @@ class ImportedDefinitions : public testing::Test {
   }
 
   test::TempDir dir;
+  DiskFileSystem disk;
   std::vector<UseStmt> uses;
 };
 

@@ -50,7 +50,7 @@ class ResolveImports : public testing::Test {
 
   ImportResolution resolve(const std::string& document) {
     uses = parse_source(document).ast.uses;
-    return resolve_imports(uses, doc(), {lib()}, std_parts());
+    return resolve_imports(uses, {doc(), {lib()}, std_parts(), {}, disk}, cache);
   }
 
   static std::vector<std::string> part_names(const ImportResolution& r) {
@@ -70,6 +70,8 @@ class ResolveImports : public testing::Test {
   }
 
   test::TempDir root;
+  DiskFileSystem disk;
+  ImportCache cache;
   std::vector<UseStmt> uses;
 };
 
@@ -100,7 +102,7 @@ TEST_F(ResolveImports, FailedToReadShowsThePathWithInvalidBytesReplaced) {
   const fs::path odd = root.path() / "odd\xFF";
   write_file(odd / "latin.vlib", "part caf\xE9 {\n}\n");
   uses = parse_source("use folder::X\nuse latin::X\n").ast.uses;
-  ImportResolution r = resolve_imports(uses, doc(), {lib(), odd}, std_parts());
+  ImportResolution r = resolve_imports(uses, {doc(), {lib(), odd}, std_parts(), {}, disk}, cache);
   EXPECT_EQ(findings(r),
             (std::vector<Finding>{
                 {"E_RES_001", "failed to read: " + (lib() / "folder.vlib").string(), uses[0].span},

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/test_support.hpp"
 #include "workspace/library_paths.hpp"
 
 namespace vorn {
@@ -60,10 +59,12 @@ TEST(ExpandLibraryPath, Cases) {
       {"/home/u", {}, "", ""},
   };
   for (const auto& c : cases) {
-    test::ScopedEnv env;
-    env.set("HOME", c.home);
-    for (const auto& [name, value] : c.vars) env.set(name, value);
-    EXPECT_EQ(expand_library_path(c.input), c.expected)
+    Environment env;
+    if (c.home) env.set("HOME", *c.home);
+    for (const auto& [name, value] : c.vars) {
+      if (value) env.set(name, *value);
+    }
+    EXPECT_EQ(expand_library_path(c.input, env), c.expected)
         << "input " << c.input << ", HOME " << c.home.value_or("(unset)");
   }
 }

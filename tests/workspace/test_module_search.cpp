@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "helpers/test_support.hpp"
 #include "workspace/file_system.hpp"
@@ -52,6 +54,33 @@ TEST(DiskFileSystem, ExistsFollowsLinks) {
   EXPECT_FALSE(disk.exists(dir.path() / "dangling"));
   EXPECT_FALSE(disk.exists(dir.path() / "missing"));
   EXPECT_FALSE(disk.exists(dir.path() / "file" / "below"));
+}
+
+TEST(DiskFileSystem, DirectoriesListingsAndStamps) {
+  test::TempDir dir;
+  const DiskFileSystem disk;
+  write_file(dir.path() / "file", "x");
+  fs::create_directory(dir.path() / "sub");
+  fs::create_symlink(dir.path() / "sub", dir.path() / "link");
+  EXPECT_TRUE(disk.is_directory(dir.path() / "sub"));
+  EXPECT_TRUE(disk.is_directory(dir.path() / "link"));
+  EXPECT_FALSE(disk.is_directory(dir.path() / "file"));
+  EXPECT_EQ(disk.canonical(dir.path() / "link/."), fs::canonical(dir.path() / "sub"));
+  EXPECT_EQ(disk.canonical(dir.path() / "missing"), std::nullopt);
+
+  std::set<std::string> names;
+  disk.list_directory(dir.path(), [&names](std::string_view name) { names.emplace(name); });
+  EXPECT_EQ(names, (std::set<std::string>{"file", "link", "sub"}));
+  for (const fs::path& unlistable : {dir.path() / "missing", dir.path() / "file", fs::path()}) {
+    disk.list_directory(unlistable, [](std::string_view name) { ADD_FAILURE() << name; });
+  }
+
+  // What changed a moment ago may change again within the same time stamp: no stamp to keep.
+  EXPECT_EQ(disk.stamp(dir.path() / "file"), std::nullopt);
+  EXPECT_EQ(disk.stamp(dir.path() / "missing"), std::nullopt);
+  const std::optional<FileStamp> root = disk.stamp("/");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(disk.stamp("/"), root);
 }
 
 // A document directory, two library directories and a standard library directory.

@@ -1,5 +1,5 @@
 // How a document finds its project file, settings, standard library and library directories, on
-// temporary directory trees with a controlled environment.
+// temporary directory trees with an environment of the test's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 
 #include "helpers/test_support.hpp"
 #include "syntax/parse_source.hpp"
-#include "workspace/embedded_stdlib.hpp"
+#include "workspace/workspace.hpp"
 #include "workspace/workspace_setup.hpp"
 
 namespace vorn {
@@ -18,6 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::write_file;
+
+// Where the built-in library would be; nothing is written there.
+const fs::path builtin_root = "/vorn-test-builtin/vorn-embedded-stdlib/stdlib";
+
+std::unique_ptr<Workspace> disk_workspace(Environment environment = {}) {
+  return std::make_unique<Workspace>(std::make_unique<DiskFileSystem>(), std::move(environment),
+                                     [] { return std::optional<fs::path>(builtin_root); });
+}
+
+const DiskFileSystem disk;
 
 TEST(FindProjectFile, SmallestNameWithExactExtension) {
   struct Case {
@@ -42,12 +52,12 @@ TEST(FindProjectFile, SmallestNameWithExactExtension) {
     for (const auto& d : c.dirs) fs::create_directory(dir.path() / d);
     std::optional<fs::path> expected;
     if (c.expected) expected = dir.path() / *c.expected;
-    EXPECT_EQ(find_project_file(dir.path()), expected) << c.name;
+    EXPECT_EQ(find_project_file(disk, dir.path()), expected) << c.name;
   }
   test::TempDir dir;
-  EXPECT_EQ(find_project_file(dir.path() / "missing"), std::nullopt);
+  EXPECT_EQ(find_project_file(disk, dir.path() / "missing"), std::nullopt);
   write_file(dir.path() / "file", "");
-  EXPECT_EQ(find_project_file(dir.path() / "file"), std::nullopt);
+  EXPECT_EQ(find_project_file(disk, dir.path() / "file"), std::nullopt);
 }
 
 constexpr const char* project_with_libraries =
@@ -63,7 +73,7 @@ constexpr const char* project_with_libraries =
 TEST(ReadProjectSettings, LibrariesAndSwitch) {
   test::TempDir dir;
   write_file(dir.path() / "p.vproj", project_with_libraries);
-  ProjectSettings settings = read_project_settings(dir.path() / "p.vproj");
+  ProjectSettings settings = read_project_settings(disk, dir.path() / "p.vproj");
   ASSERT_EQ(settings.library_entries.size(), 2u);
   EXPECT_EQ(settings.library_entries[0].path, "libs/mine");
   EXPECT_EQ(settings.library_entries[1].path, "/opt/theirs");
@@ -78,11 +88,11 @@ TEST(ReadProjectSettings, UnusableProjectGivesDefaults) {
   fs::create_directory(dir.path() / "dir.vproj");
   ASSERT_EQ(::mkfifo((dir.path() / "fifo.vproj").c_str(), 0600), 0);
   for (const char* name : {"syntax.vproj", "latin1.vproj", "dir.vproj", "fifo.vproj", "gone.vproj"}) {
-    ProjectSettings settings = read_project_settings(dir.path() / name);
+    ProjectSettings settings = read_project_settings(disk, dir.path() / name);
     EXPECT_TRUE(settings.library_entries.empty()) << name;
     EXPECT_TRUE(settings.use_embedded_stdlib) << name;
   }
-  ProjectSettings none = read_project_settings(std::nullopt);
+  ProjectSettings none = read_project_settings(disk, std::nullopt);
   EXPECT_TRUE(none.library_entries.empty());
   EXPECT_TRUE(none.use_embedded_stdlib);
 }
@@ -104,13 +114,12 @@ TEST(ReportMissingProject, FirstUseStatementWithoutProject) {
 
 // The first steps together, as a document's analysis runs them.
 TEST(WorkspaceSteps, ProjectPresenceDecidesTheReportAndTheLibrary) {
-  test::ScopedEnv env;
-  env.set("VORN_LIBRARY_PATH", std::nullopt);
+  const auto workspace = disk_workspace();
   const std::vector<UseStmt> uses = parse_source("use lib::A\n").ast.uses;
 
   test::TempDir upper_only;
   write_file(upper_only.path() / "a.VPROJ", "project {}\n");
-  auto none = find_project_file(upper_only.path());
+  auto none = find_project_file(disk, upper_only.path());
   EXPECT_EQ(none, std::nullopt);
   auto missing = report_missing_project(none, uses);
   ASSERT_TRUE(missing);
@@ -118,47 +127,47 @@ TEST(WorkspaceSteps, ProjectPresenceDecidesTheReportAndTheLibrary) {
 
   test::TempDir broken;
   write_file(broken.path() / "p.vproj", "project { use_embedded_stdlib: false");
-  auto project = find_project_file(broken.path());
+  auto project = find_project_file(disk, broken.path());
   ASSERT_EQ(project, broken.path() / "p.vproj");
-  ProjectSettings settings = read_project_settings(project);
+  ProjectSettings settings = read_project_settings(disk, project);
   EXPECT_EQ(report_missing_project(project, uses), std::nullopt);
   EXPECT_TRUE(settings.library_entries.empty());
   EXPECT_TRUE(settings.use_embedded_stdlib);
-  const fs::path stdlib = choose_stdlib_dir(project, settings.use_embedded_stdlib);
-  auto embedded = embedded_stdlib_dir();
+  const fs::path stdlib = choose_stdlib_dir(*workspace, project, settings.use_embedded_stdlib);
+  auto embedded = workspace->builtin_library_dir();
   EXPECT_EQ(stdlib, embedded ? *embedded / "parts" : fs::path("stdlib/parts"));
 }
 
 // The directory a document would use when nothing else is chosen: the built-in library's parts,
 // or, when it cannot be extracted here, the relative fallback.
-fs::path embedded_parts_or_fallback() {
-  auto embedded = embedded_stdlib_dir();
+fs::path embedded_parts_or_fallback(const Workspace& workspace) {
+  auto embedded = workspace.builtin_library_dir();
   return embedded ? *embedded / "parts" : fs::path("stdlib/parts");
 }
 
 TEST(ChooseStdlibDir, ProjectOwnThenEmbeddedThenRelative) {
+  const auto workspace = disk_workspace();
   test::TempDir dir;
   const fs::path project = dir.path() / "p.vproj";
   write_file(project, "project {}\n");
-  EXPECT_EQ(choose_stdlib_dir(project, false), fs::path("stdlib/parts"));
-  EXPECT_EQ(choose_stdlib_dir(std::nullopt, false), fs::path("stdlib/parts"));
-  EXPECT_EQ(choose_stdlib_dir(project, true), embedded_parts_or_fallback());
-  EXPECT_EQ(choose_stdlib_dir(std::nullopt, true), embedded_parts_or_fallback());
+  EXPECT_EQ(choose_stdlib_dir(*workspace, project, false), fs::path("stdlib/parts"));
+  EXPECT_EQ(choose_stdlib_dir(*workspace, std::nullopt, false), fs::path("stdlib/parts"));
+  EXPECT_EQ(choose_stdlib_dir(*workspace, project, true), embedded_parts_or_fallback(*workspace));
+  EXPECT_EQ(choose_stdlib_dir(*workspace, std::nullopt, true), embedded_parts_or_fallback(*workspace));
 
   write_file(dir.path() / "stdlib" / "parts", "a file, not a directory");
-  EXPECT_EQ(choose_stdlib_dir(project, false), fs::path("stdlib/parts"));
+  EXPECT_EQ(choose_stdlib_dir(*workspace, project, false), fs::path("stdlib/parts"));
   fs::remove(dir.path() / "stdlib" / "parts");
   test::TempDir target;
   fs::create_symlink(target.path(), dir.path() / "stdlib" / "parts");  // links are followed
-  EXPECT_EQ(choose_stdlib_dir(project, true), dir.path() / "stdlib" / "parts");
-  EXPECT_EQ(choose_stdlib_dir(project, false), dir.path() / "stdlib" / "parts");
+  EXPECT_EQ(choose_stdlib_dir(*workspace, project, true), dir.path() / "stdlib" / "parts");
+  EXPECT_EQ(choose_stdlib_dir(*workspace, project, false), dir.path() / "stdlib" / "parts");
 }
 
 // Library directory assembly with HOME and VORN_LIBRARY_PATH under the test's control.
 class CollectLibraryDirs : public testing::Test {
  protected:
   void SetUp() override {
-    env.set("VORN_LIBRARY_PATH", std::nullopt);
     env.set("HOME", (root.path() / "home").string());
     fs::create_directories(project_dir());
     write_file(project_file(), "project {}\n");
@@ -171,10 +180,10 @@ class CollectLibraryDirs : public testing::Test {
                                 bool embedded = false) {
     std::vector<LibraryEntry> entries;
     for (const auto& p : paths) entries.push_back({"lib", p});
-    return collect_library_dirs(project_file(), entries, stdlib, embedded);
+    return collect_library_dirs(*disk_workspace(env), project_file(), entries, stdlib, embedded);
   }
 
-  test::ScopedEnv env;
+  Environment env;
   test::TempDir root;
 };
 
@@ -221,7 +230,7 @@ TEST_F(CollectLibraryDirs, EmptyAndNonUnicodeEnvironment) {
 }
 
 TEST_F(CollectLibraryDirs, RelativeStandardLibraryEndsWithTheEmptyPath) {
-  const fs::path stdlib = choose_stdlib_dir(project_file(), false);
+  const fs::path stdlib = choose_stdlib_dir(*disk_workspace(), project_file(), false);
   ASSERT_EQ(stdlib, fs::path("stdlib/parts"));
   EXPECT_EQ(collect({}, stdlib, false), (std::vector<fs::path>{""}));
   EXPECT_EQ(collect({}, fs::path("parts"), false), (std::vector<fs::path>{}));
@@ -229,16 +238,16 @@ TEST_F(CollectLibraryDirs, RelativeStandardLibraryEndsWithTheEmptyPath) {
 
 TEST_F(CollectLibraryDirs, ProjectStandardLibraryGivesTheProjectDirectory) {
   fs::create_directories(project_dir() / "stdlib" / "parts");
-  const fs::path stdlib = choose_stdlib_dir(project_file(), true);
+  const fs::path stdlib = choose_stdlib_dir(*disk_workspace(), project_file(), true);
   ASSERT_EQ(stdlib, project_dir() / "stdlib" / "parts");
   // The built-in library is not in use, so nothing follows the project directory.
   EXPECT_EQ(collect({}, stdlib, true), (std::vector<fs::path>{project_dir()}));
 }
 
 TEST_F(CollectLibraryDirs, BuiltInLibraryRepeatsItsDirectory) {
-  auto embedded = embedded_stdlib_dir();
-  if (!embedded) GTEST_SKIP() << "the built-in library cannot be extracted here";
-  const fs::path stdlib = choose_stdlib_dir(project_file(), true);
+  auto embedded = disk_workspace()->builtin_library_dir();
+  ASSERT_TRUE(embedded);
+  const fs::path stdlib = choose_stdlib_dir(*disk_workspace(), project_file(), true);
   ASSERT_EQ(stdlib, *embedded / "parts");
   EXPECT_EQ(collect({}, stdlib, true),
             (std::vector<fs::path>{embedded->parent_path(), embedded->parent_path()}));
