@@ -161,6 +161,20 @@ TEST(GrammarParse, EmptyTextAndSamples) {
   }
 }
 
+// A copy of `text` cut short, with one byte replaced by a character the grammar cares about, or
+// with a few bytes removed.
+std::string damaged(std::string text, std::mt19937& rng) {
+  static const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*";
+  if (text.empty()) return text;
+  std::size_t at = rng() % text.size();
+  switch (rng() % 3) {
+    case 0: text.resize(at); break;
+    case 1: text[at] = junk[rng() % junk.size()]; break;
+    default: text.erase(at, 1 + rng() % 8); break;
+  }
+  return text;
+}
+
 // The first-set shortcut must never change a result: compare against plain interpretation on
 // the samples and on damaged copies of them.
 TEST(GrammarParse, FirstSetShortcutChangesNothing) {
@@ -168,18 +182,9 @@ TEST(GrammarParse, FirstSetShortcutChangesNothing) {
   peg::ParseOptions plain;
   plain.first_sets = false;
   std::mt19937 rng(7);
-  const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*";
   for (const auto& [name, text] : samples()) {
     for (int round = 0; round < 150; ++round) {
-      std::string t = text;
-      if (round > 0 && !t.empty()) {
-        std::size_t at = rng() % t.size();
-        switch (rng() % 3) {
-          case 0: t.resize(at); break;
-          case 1: t[at] = junk[rng() % junk.size()]; break;
-          default: t.erase(at, 1 + rng() % 8); break;
-        }
-      }
+      const std::string t = round > 0 ? damaged(text, rng) : text;
       for (Rule entry : {Rule::file, Rule::project_file}) {
         auto id = static_cast<peg::RuleId>(entry);
         ASSERT_TRUE(g.parse(id, t) == g.parse(id, t, plain)) << name << " round " << round << "\n" << t;
@@ -196,7 +201,6 @@ TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
   peg::ParseOptions interpreter;
   interpreter.compiled = false;
   std::mt19937 rng(11);
-  const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*>";
   std::vector<std::pair<std::string, std::string>> texts = samples();
   for (const char* fixture : {"decl/custom_symbol.vorn", "decl/every_block.vproj",
                               "decl/stdlib_sample.vlib", "module/circuit.vorn",
@@ -207,15 +211,7 @@ TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
   std::size_t accepted = 0;
   for (const auto& [name, text] : texts) {
     for (int round = 0; round < 100; ++round) {
-      std::string t = text;
-      if (round > 0 && !t.empty()) {
-        std::size_t at = rng() % t.size();
-        switch (rng() % 3) {
-          case 0: t.resize(at); break;
-          case 1: t[at] = junk[rng() % junk.size()]; break;
-          default: t.erase(at, 1 + rng() % 8); break;
-        }
-      }
+      const std::string t = round > 0 ? damaged(text, rng) : text;
       for (Rule entry : {Rule::file, Rule::project_file}) {
         const auto id = static_cast<peg::RuleId>(entry);
         const auto reference = g.parse(id, t, interpreter);
