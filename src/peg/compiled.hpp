@@ -2,6 +2,7 @@
 // single characters. Only generated sources include it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
