@@ -10,10 +10,13 @@ namespace vorn {
 
 namespace {
 
-LspDocumentSymbol to_lsp_symbol(const DocumentSymbol& symbol, std::string_view text) {
-  LspDocumentSymbol out{symbol.name, symbol.detail, symbol.kind, span_to_range(symbol.span, text), {}};
+LspDocumentSymbol to_lsp_symbol(DocumentSymbol&& symbol, std::string_view text) {
+  LspDocumentSymbol out{std::move(symbol.name), std::move(symbol.detail), symbol.kind,
+                        span_to_range(symbol.span, text), {}};
   out.children.reserve(symbol.children.size());
-  for (const DocumentSymbol& child : symbol.children) out.children.push_back(to_lsp_symbol(child, text));
+  for (DocumentSymbol& child : symbol.children) {
+    out.children.push_back(to_lsp_symbol(std::move(child), text));
+  }
   return out;
 }
 
@@ -79,10 +82,10 @@ std::optional<std::vector<LspDocumentSymbol>> document_symbol(const Backend& bac
                                                               const TextDocumentParams& params) {
   const DocumentStore::Snapshot state = backend.documents.find(params.text_document.uri);
   if (state == nullptr) return std::nullopt;
+  std::vector<DocumentSymbol> outline = document_symbols(*state);
   std::vector<LspDocumentSymbol> symbols;
-  for (const DocumentSymbol& symbol : document_symbols(*state)) {
-    symbols.push_back(to_lsp_symbol(symbol, state->text));
-  }
+  symbols.reserve(outline.size());
+  for (DocumentSymbol& symbol : outline) symbols.push_back(to_lsp_symbol(std::move(symbol), state->text));
   return symbols;
 }
 
