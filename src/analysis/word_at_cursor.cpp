@@ -16,6 +16,11 @@ bool is_ascii_word_byte(char byte) {
          (byte >= 'a' && byte <= 'z');
 }
 
+// "_" or a character that is alphanumeric in the Unicode sense.
+bool is_identifier_char(std::uint32_t code) {
+  return code == '_' || is_unicode_alphanumeric(code);
+}
+
 }  // namespace
 
 CursorLine line_at_offset(const LineIndex& lines, std::uint64_t offset) {
@@ -24,10 +29,6 @@ CursorLine line_at_offset(const LineIndex& lines, std::uint64_t offset) {
   const std::uint64_t start = lines.starts[number - 1];
   const std::uint64_t end = number < lines.starts.size() ? lines.starts[number] - 1 : lines.text.size();
   return {lines.text.substr(start, end - start), static_cast<std::size_t>(offset - start)};
-}
-
-bool is_identifier_char(std::uint32_t code) {
-  return code == '_' || is_unicode_alphanumeric(code);
 }
 
 std::optional<std::string> word_at_cursor(const LineIndex& lines, Cursor cursor) {

@@ -31,12 +31,10 @@ struct CursorLine {
 };
 CursorLine line_at_offset(const LineIndex& lines, std::uint64_t offset);
 
-// "_" or a character that is alphanumeric in the Unicode sense.
-bool is_identifier_char(std::uint32_t code);
-
 // The word under the cursor in the text `lines` indexes. At the end of a line the character
 // before the cursor is probed; the probe must be an ASCII letter, digit or "_", while the word
-// extends over every identifier character around it. A cursor off its line has no word.
+// extends over every identifier character ("_" or a Unicode alphanumeric) around it. A cursor
+// off its line has no word.
 std::optional<std::string> word_at_cursor(const LineIndex& lines, Cursor cursor);
 
 // The identifier after the first ":" of `line` and any white space: the type name of an
