@@ -51,15 +51,6 @@ Span LineIndex::span_at(std::uint64_t start, std::uint64_t end) const {
   return Span{start, end, line, column};
 }
 
-std::uint64_t LineIndex::offset_at(std::uint32_t line, std::uint32_t character) const {
-  if (line >= starts.size()) return text.size();
-  std::uint64_t offset = starts[line];
-  for (; character > 0 && offset < text.size() && text[offset] != '\n'; --character) {
-    offset += utf8_char_length(text, offset);
-  }
-  return offset;
-}
-
 Span span_of(ParseNode node, const LineIndex& lines) { return lines.span_at(node.start(), node.end()); }
 
 SourceDiagnostic diagnostic_error(std::string_view message, Span span, std::string_view code) {
