@@ -22,6 +22,10 @@ struct LineIndex {
   // ASCII, where characters and bytes agree. Keeps a column lookup constant-time on long lines.
   std::vector<std::uint64_t> chars_before_block;
   static constexpr std::uint64_t block_size = 64;
+  // The index in `starts` of the line holding the first byte of each block of `line_block_size`
+  // bytes, so that finding an offset's line searches only the lines of its block.
+  std::vector<std::uint32_t> line_before_block;
+  static constexpr std::uint64_t line_block_size = 256;
 
   static LineIndex build(std::string_view text);
 
