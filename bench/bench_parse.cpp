@@ -1,9 +1,13 @@
 // Parse throughput from `file` on about 1 MB of realistic source text, next to nlohmann::json
-// parsing a JSON document of similar size.
+// parsing a JSON document of similar size; the last line gives the ratio of the two throughputs
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "grammar/grammar.hpp"
 
@@ -115,9 +119,34 @@ void BM_ParseJsonYardstick(benchmark::State& state) {
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
+// Reports as usual and keeps each benchmark's throughput for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) throughput[run.benchmark_name()] = it->second;
+    }
+  }
+  std::map<std::string, double> throughput;
+};
+
 }  // namespace
 
 BENCHMARK(BM_ParseVornFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsonYardstick)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto vorn = reporter.throughput.find("BM_ParseVornFile");
+  const auto json = reporter.throughput.find("BM_ParseJsonYardstick");
+  if (vorn != reporter.throughput.end() && json != reporter.throughput.end() && json->second > 0)
+    std::printf("vorn grammar / nlohmann::json throughput: %.2fx\n", vorn->second / json->second);
+  return 0;
+}

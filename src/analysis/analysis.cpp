@@ -49,12 +49,26 @@ std::vector<SourceDiagnostic> analyze_workspace(std::string_view uri,
 }
 
 // The document's own model as kept for the editor requests is the one lowered without the text;
-// the text only adds the "// drc-ignore:" codes, so one build serves both.
-void keep_design(const IrFile& design, DocumentState& state) {
-  state.ir_parts = design.parts;
-  state.ir_modules = design.modules;
+// the text only adds the "// drc-ignore:" codes, so one build serves both, moved into the state
+// once the findings are made.
+void keep_design(IrFile&& design, DocumentState& state) {
+  state.ir_parts = std::move(design.parts);
+  state.ir_modules = std::move(design.modules);
   for (IrModule& module : state.ir_modules) {
-    for (IrInstance& instance : module.instances) instance.drc_ignore.clear();
+    for (IrInstance& instance : module.instances) std::vector<std::string>().swap(instance.drc_ignore);
+  }
+}
+
+// No editor request reads the connections, of the tree or of the model, and they are the bulk of
+// both: the state lets them go with the rest of the analysis instead of keeping them.
+void drop_connections(DocumentState& state) {
+  for (ModuleDef& module : state.ast.modules) {
+    std::vector<Connection>().swap(module.connections);
+    std::vector<Connection>().swap(module.bundle_connections);
+  }
+  for (IrModule& module : state.ir_modules) {
+    std::vector<IrConnection>().swap(module.connections);
+    std::vector<IrConnection>().swap(module.bundle_connections);
   }
 }
 
@@ -84,18 +98,18 @@ Analysis analyze(std::string_view uri, std::string text, const Workspace& worksp
   }
 
   auto state = std::make_shared<DocumentState>(std::move(text));
-  ParseResult parsed = parse_source(state->text);
+  ParseResult parsed = parse_source(state->text, state->lines);
   std::vector<SourceDiagnostic> workspace_findings;
   if (const std::optional<std::string> path = file_uri_to_path(uri)) {
     workspace_findings =
         analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, *state);
   }
   IrFile design = build_ir(parsed.ast, state->text);
-  keep_design(design, *state);
-  analysis.findings =
-      build_diagnostics(state->text, parsed, std::move(design), state->imported_parts);
+  analysis.findings = build_diagnostics(state->text, parsed, design, state->imported_parts);
+  keep_design(std::move(design), *state);
   append(analysis.findings, std::move(workspace_findings));
   state->ast = std::move(parsed.ast);
+  drop_connections(*state);
   analysis.state = std::move(state);
   return analysis;
 }

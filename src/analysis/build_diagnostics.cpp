@@ -1,5 +1,6 @@
 #include "analysis/build_diagnostics.hpp"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -24,7 +25,8 @@ bool has_error(const std::vector<SourceDiagnostic>& findings) {
 // The parts the rule check sees: imported parts not shadowed by a part of the file, then the
 // file's own. The rule check looks parts up only by the type names of the module's instances, so
 // imported parts no instance names are left out; the findings are the same, the copies fewer.
-std::vector<IrPart> parts_for_rule_check(const IrModule& module, std::vector<IrPart>& local_parts,
+// Empty when no imported part is used: the file's own list then serves as it is.
+std::vector<IrPart> parts_for_rule_check(const IrModule& module, const std::vector<IrPart>& local_parts,
                                          const std::vector<IrPart>& imported_parts) {
   std::vector<IrPart> parts;
   if (!imported_parts.empty()) {
@@ -36,9 +38,7 @@ std::vector<IrPart> parts_for_rule_check(const IrModule& module, std::vector<IrP
       if (used_names.contains(part.name) && !local_names.contains(part.name)) parts.push_back(part);
     }
   }
-  if (parts.empty()) return std::move(local_parts);
-  parts.reserve(parts.size() + local_parts.size());
-  for (IrPart& part : local_parts) parts.push_back(std::move(part));
+  if (!parts.empty()) parts.insert(parts.end(), local_parts.begin(), local_parts.end());
   return parts;
 }
 
@@ -53,32 +53,41 @@ std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const Par
   return build_diagnostics(text, parsed, build_ir(parsed.ast, text), imported_parts);
 }
 
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, IrFile design,
+std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
                                                 const std::vector<IrPart>& imported_parts) {
   const VersionHeader header = check_version_header(text);
 
   std::optional<SourceDiagnostic> feature_finding;
   if (header.declared) feature_finding = check_features(*header.declared, header.span, detect_features(parsed.ast));
 
-  std::vector<SourceDiagnostic> model_findings = std::move(design.diagnostics);
+  std::vector<SourceDiagnostic> model_findings = design.diagnostics;
   LoweredBundles bundles = lower_bundles(parsed.ast.bundles);
   append(model_findings, std::move(bundles.diagnostics));
 
   std::vector<SourceDiagnostic> bundle_findings;
+  // The rule check sees the first module's connections as the bundle checks rewrite them; the
+  // model itself stays as built, for the snapshot that keeps it.
+  std::optional<std::vector<IrConnection>> first_rewritten;
   {
-    // Links are checked against the ports of the modules as lowered; the checks change only
-    // connections, so one table serves every module.
     const BundleLookup lookup(bundles.bundles, design.modules);
-    for (IrModule& module : design.modules) check_bundle_links(module, lookup, bundle_findings);
+    for (const IrModule& module : design.modules) {
+      std::optional<std::vector<IrConnection>> rewritten = rewritten_bundle_links(module, lookup, bundle_findings);
+      if (&module == &design.modules.front()) first_rewritten = std::move(rewritten);
+    }
   }
 
   std::vector<SourceDiagnostic> rule_findings;
   const bool blocked = (header.finding && header.finding->severity == severity_error) ||
                        has_error(parsed.diagnostics) || has_error(model_findings) || has_error(bundle_findings);
   if (!blocked && !design.modules.empty()) {
-    const IrModule& first = design.modules.front();
-    const std::vector<IrPart> parts = parts_for_rule_check(first, design.parts, imported_parts);
-    rule_findings = run_drc(first, parts, DrcOptions{});
+    std::optional<IrModule> relinked;
+    if (first_rewritten) {
+      relinked = design.modules.front();
+      relinked->connections = std::move(*first_rewritten);
+    }
+    const IrModule& first = relinked ? *relinked : design.modules.front();
+    const std::vector<IrPart> with_imported = parts_for_rule_check(first, design.parts, imported_parts);
+    rule_findings = run_drc(first, with_imported.empty() ? design.parts : with_imported, DrcOptions{});
   }
 
   std::vector<SourceDiagnostic> out;

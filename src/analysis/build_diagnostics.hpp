@@ -21,9 +21,8 @@ std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const Par
                                                 const std::vector<IrPart>& imported_parts);
 
 // The same with the design model already built: `design` must be build_ir(parsed.ast, text), made
-// with the text so that it holds the "// drc-ignore:" codes. Taken by value: the bundle checks
-// rewrite its connections.
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, IrFile design,
+// with the text so that it holds the "// drc-ignore:" codes. Only read: the caller may keep it.
+std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
                                                 const std::vector<IrPart>& imported_parts);
 
 }  // namespace vorn

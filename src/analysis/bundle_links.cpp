@@ -256,21 +256,26 @@ void check_bundle_links(IrModule& module, const std::vector<IrBundle>& bundles,
   check_bundle_links(module, BundleLookup(bundles, modules), findings);
 }
 
-void check_bundle_links(IrModule& module, const BundleLookup& lookup, std::vector<SourceDiagnostic>& findings) {
+std::optional<std::vector<IrConnection>> rewritten_bundle_links(const IrModule& module, const BundleLookup& lookup,
+                                                                std::vector<SourceDiagnostic>& findings) {
   // Most modules have no bundle link; their connections stay as they are.
-  if (!needs_rewrite(module)) return;
+  if (!needs_rewrite(module)) return std::nullopt;
   LinkChecker checker(module, lookup, findings);
-  std::vector<IrConnection> old = std::move(module.connections);
   std::vector<IrConnection> rewritten;
-  rewritten.reserve(old.size());
-  for (IrConnection& connection : old) {
+  rewritten.reserve(module.connections.size());
+  for (const IrConnection& connection : module.connections) {
     if (connection.is_equality) {
       checker.expand_link(connection, rewritten);
-    } else if (checker.resolve_signals(connection)) {
-      rewritten.push_back(std::move(connection));
+      continue;
     }
+    IrConnection resolved = connection;
+    if (checker.resolve_signals(resolved)) rewritten.push_back(std::move(resolved));
   }
-  module.connections = std::move(rewritten);
+  return rewritten;
+}
+
+void check_bundle_links(IrModule& module, const BundleLookup& lookup, std::vector<SourceDiagnostic>& findings) {
+  if (auto rewritten = rewritten_bundle_links(module, lookup, findings)) module.connections = std::move(*rewritten);
 }
 
 std::optional<BundleEndpointKey> bundle_endpoint_key(const std::vector<NetNode>& side, std::string_view module_name) {

@@ -101,6 +101,10 @@ void check_bundle_links(IrModule& module, const std::vector<IrBundle>& bundles,
 // The same with tables built once for the whole file.
 void check_bundle_links(IrModule& module, const BundleLookup& lookup,
                         std::vector<SourceDiagnostic>& findings);
+// The checks alone, `module` left as it is: the rewritten connections when the module has a bundle
+// link or names a bundle signal, nothing when its connections need no rewrite.
+std::optional<std::vector<IrConnection>> rewritten_bundle_links(const IrModule& module, const BundleLookup& lookup,
+                                                                std::vector<SourceDiagnostic>& findings);
 
 // The owner and port of a side holding exactly one instance pin or module port; nothing otherwise.
 std::optional<BundleEndpointKey> bundle_endpoint_key(const std::vector<NetNode>& side,

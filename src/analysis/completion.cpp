@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "analysis/position.hpp"
 #include "model/lower_part.hpp"
-#include "text/utf8.hpp"
 
 namespace vorn {
 
@@ -22,12 +20,10 @@ constexpr std::string_view symbol_templates[] = {
     "connector",       "crystal",           "diode",     "led",        "zener",
     "power_flag",      "gnd_flag"};
 
-std::vector<CompletionItem> default_items(const std::vector<IrPart>& parts,
-                                          const std::vector<IrPart>& imported_parts,
-                                          const std::vector<IrModule>& modules) {
+std::vector<CompletionItem> default_items(const DocumentState& state) {
   std::vector<CompletionItem> items;
   items.reserve(std::size(keywords) + std::size(pin_types) + std::size(symbol_templates) +
-                parts.size() + imported_parts.size() + modules.size());
+                state.ir_parts.size() + state.imported_parts.size() + state.ir_modules.size());
   for (std::string_view word : keywords) {
     items.push_back({std::string(word), CompletionItemKind::Keyword, "vorn keyword"});
   }
@@ -37,33 +33,24 @@ std::vector<CompletionItem> default_items(const std::vector<IrPart>& parts,
   for (std::string_view word : symbol_templates) {
     items.push_back({std::string(word), CompletionItemKind::Class, "builtin symbol template"});
   }
-  for (const IrPart& part : parts) {
+  for (const IrPart& part : state.ir_parts) {
     items.push_back({part.name, CompletionItemKind::Struct,
                      "part (" + std::to_string(part.pins.size()) + " pins)"});
   }
-  for (const IrPart& part : imported_parts) {
+  for (const IrPart& part : state.imported_parts) {
     items.push_back({part.name, CompletionItemKind::Struct,
                      "imported part (" + std::to_string(part.pins.size()) + " pins)"});
   }
-  for (const IrModule& module : modules) {
+  for (const IrModule& module : state.ir_modules) {
     items.push_back({module.name, CompletionItemKind::Module,
                      "module (" + std::to_string(module.instances.size()) + " instances)"});
   }
   return items;
 }
 
-// The first `count` characters of `line`, or all of it.
-std::string_view first_chars(std::string_view line, std::uint32_t count) {
-  std::size_t offset = 0;
-  for (std::uint32_t taken = 0; taken < count && offset < line.size(); ++taken) {
-    offset += utf8_char_length(line, offset);
-  }
-  return line.substr(0, offset);
-}
-
-const IrPart* find_part(std::string_view name, const std::vector<IrPart>& parts,
-                        const std::vector<IrPart>& imported_parts) {
-  for (const std::vector<IrPart>* list : {&parts, &imported_parts}) {
+// The document's own parts first, then the imported ones.
+const IrPart* find_part(std::string_view name, const DocumentState& state) {
+  for (const std::vector<IrPart>* list : {&state.ir_parts, &state.imported_parts}) {
     const auto found = std::find_if(list->begin(), list->end(),
                                     [name](const IrPart& part) { return part.name == name; });
     if (found != list->end()) return &*found;
@@ -73,14 +60,10 @@ const IrPart* find_part(std::string_view name, const std::vector<IrPart>& parts,
 
 }  // namespace
 
-std::vector<CompletionItem> completion_items(std::string_view text, std::uint32_t line,
-                                             std::uint32_t character,
-                                             const std::vector<IrPart>& parts,
-                                             const std::vector<IrPart>& imported_parts,
-                                             const std::vector<IrModule>& modules) {
-  const std::optional<std::string_view> row = line_at(text, line);
-  if (!row) return default_items(parts, imported_parts, modules);
-  const std::string_view prefix = first_chars(*row, character);
+std::vector<CompletionItem> completion_items(const DocumentState& state, Cursor cursor) {
+  if (cursor.place == Cursor::Place::PastLastLine) return default_items(state);
+  const auto [row, cursor_at] = line_at_offset(state.lines, cursor.offset);
+  const std::string_view prefix = row.substr(0, cursor_at);
 
   constexpr std::string_view show_pin_labels = "show_pin_labels:";
   if (const std::size_t at = prefix.rfind(show_pin_labels); at != std::string_view::npos) {
@@ -93,15 +76,15 @@ std::vector<CompletionItem> completion_items(std::string_view text, std::uint32_
 
   constexpr std::string_view nc = "nc:";
   const std::size_t at = prefix.rfind(nc);
-  if (at == std::string_view::npos) return default_items(parts, imported_parts, modules);
+  if (at == std::string_view::npos) return default_items(state);
   const std::string_view after = prefix.substr(at + nc.size());
   const auto opened = std::count(after.begin(), after.end(), '[');
   const auto closed = std::count(after.begin(), after.end(), ']');
-  const std::optional<std::string> type_name = identifier_after_colon(*row);
-  const IrPart* part = type_name ? find_part(*type_name, parts, imported_parts) : nullptr;
+  const std::optional<std::string> type_name = identifier_after_colon(row);
+  const IrPart* part = type_name ? find_part(*type_name, state) : nullptr;
 
   if (opened > closed) {
-    if (!type_name) return default_items(parts, imported_parts, modules);
+    if (!type_name) return default_items(state);
     std::vector<CompletionItem> items;
     if (part == nullptr) return items;
     items.reserve(part->pins.size());
@@ -126,7 +109,7 @@ std::vector<CompletionItem> completion_items(std::string_view text, std::uint32_
     }
     return items;
   }
-  return default_items(parts, imported_parts, modules);
+  return default_items(state);
 }
 
 }  // namespace vorn

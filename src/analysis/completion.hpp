@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "model/ir_module.hpp"
-#include "model/part.hpp"
+#include "analysis/document_state.hpp"
+#include "analysis/word_at_cursor.hpp"
 
 namespace vorn {
 
@@ -31,12 +30,8 @@ struct CompletionItem {
   bool operator==(const CompletionItem&) const = default;
 };
 
-// The items offered at (`line`, `character`) of `text`, whose parts, imported parts and modules
-// are given.
-std::vector<CompletionItem> completion_items(std::string_view text, std::uint32_t line,
-                                             std::uint32_t character,
-                                             const std::vector<IrPart>& parts,
-                                             const std::vector<IrPart>& imported_parts,
-                                             const std::vector<IrModule>& modules);
+// The items offered at the cursor: what its line before the cursor asks for (the whole line for a
+// cursor past its end), or the fixed words and the document's parts, imported parts and modules.
+std::vector<CompletionItem> completion_items(const DocumentState& state, Cursor cursor);
 
 }  // namespace vorn

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/position.hpp"
 #include "text/uri.hpp"
 
 namespace vorn {
@@ -81,20 +80,18 @@ bool is_used_as_type(const AstFile& ast, const std::string& word) {
 
 }  // namespace
 
-DefinitionOutcome find_definition(const DocumentState& state, std::string_view uri,
-                                  std::uint32_t line, std::uint32_t character) {
-  const std::optional<std::string> word = word_at_position(state.text, line, character);
+DefinitionOutcome find_definition(const DocumentState& state, Cursor cursor) {
+  const std::optional<std::string> word = word_at_cursor(state.lines, cursor);
   if (!word) return {};
 
   if (std::optional<DrillDownStatus> status = primitive_status(state.ast, *word)) {
     return std::move(*status);
   }
-  if (std::optional<DefinitionLocation> target =
-          use_target(state, state.lines.offset_at(line, character))) {
+  if (std::optional<DefinitionLocation> target = use_target(state, cursor.offset)) {
     return std::move(*target);
   }
   if (const std::optional<Span> span = local_definition(state.ast, *word)) {
-    return DefinitionLocation{std::string(uri), *span, state.text};
+    return DefinitionLocation{std::nullopt, *span, state.text};
   }
   const auto imported =
       std::find_if(state.imported_definitions.begin(), state.imported_definitions.end(),

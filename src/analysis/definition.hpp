@@ -8,22 +8,23 @@
 #include <variant>
 
 #include "analysis/document_state.hpp"
+#include "analysis/word_at_cursor.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
 
 enum class DrillDownLevel : std::uint8_t { Info = 0, Warning = 1 };
 
-// A target: `span` lies in `text`, the text of the file that `uri` names. `text` points into the
-// state searched, so it lives as long as that state does.
+// A target: `span` lies in `text`, the text of the file that `uri` names, or of the document
+// searched when there is no `uri`. `text` points into the state searched, so it lives as long as
+// that state does.
 struct DefinitionLocation {
-  std::string uri;
+  std::optional<std::string> uri;
   Span span;
   std::string_view text;
 };
 
-// Why the name has no target. Without a span, the range is the zero-length one at the position
-// asked about.
+// Why the name has no target. Without a span, the range is the zero-length one at the cursor.
 struct DrillDownStatus {
   DrillDownLevel level = DrillDownLevel::Info;
   std::string message;
@@ -34,8 +35,7 @@ using DefinitionOutcome = std::variant<std::monostate, DefinitionLocation, Drill
 
 // The first of: a block or flow-chart primitive of that name (a status), the file of the `use`
 // path under the cursor, a definition of the document, an imported definition, a type name that
-// nothing defines (a status); nothing otherwise. `uri` is the document's own URI.
-DefinitionOutcome find_definition(const DocumentState& state, std::string_view uri,
-                                  std::uint32_t line, std::uint32_t character);
+// nothing defines (a status); nothing otherwise.
+DefinitionOutcome find_definition(const DocumentState& state, Cursor cursor);
 
 }  // namespace vorn

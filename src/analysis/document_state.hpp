@@ -15,12 +15,13 @@
 namespace vorn {
 
 // Shared as std::shared_ptr<const DocumentState>. `lines` points into `text`, so a state is
-// neither copied nor moved once built.
+// neither copied nor moved once built. It keeps what the editor requests read: the modules of
+// `ast` and `ir_modules` hold no connections.
 struct DocumentState {
   std::string text;
   AstFile ast;  // the parse findings are not kept
   std::vector<IrPart> ir_parts;
-  std::vector<IrModule> ir_modules;
+  std::vector<IrModule> ir_modules;  // lowered without the text: no "// drc-ignore:" codes
   // The three imported lists stay empty for a document without a local file path.
   std::vector<IrPart> imported_parts;
   std::vector<ImportedDefinition> imported_definitions;

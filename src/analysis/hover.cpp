@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "analysis/position.hpp"
 #include "model/lower_part.hpp"
 
 namespace vorn {
@@ -62,21 +61,19 @@ std::string module_text(const IrModule& module) {
 
 }  // namespace
 
-std::optional<std::string> hover_text(std::string_view text, std::uint32_t line,
-                                      std::uint32_t character, const std::vector<IrPart>& parts,
-                                      const std::vector<IrModule>& modules) {
-  const std::optional<std::string> word = word_at_position(text, line, character);
+std::optional<std::string> hover_text(const DocumentState& state, Cursor cursor) {
+  const std::optional<std::string> word = word_at_cursor(state.lines, cursor);
   if (!word) return std::nullopt;
   for (const KeywordText& keyword : keyword_texts) {
     if (keyword.word == *word) return std::string(keyword.text);
   }
-  for (const IrPart& part : parts) {
+  for (const IrPart& part : state.ir_parts) {
     if (part.name == *word) return part_text(part);
   }
-  for (const IrModule& module : modules) {
+  for (const IrModule& module : state.ir_modules) {
     if (module.name == *word) return module_text(module);
   }
-  for (const IrModule& module : modules) {
+  for (const IrModule& module : state.ir_modules) {
     for (const IrInstance& instance : module.instances) {
       if (instance.name == *word) {
         return "**Instance** `" + instance.name + "` : `" + instance.type_name +

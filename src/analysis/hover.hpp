@@ -1,22 +1,16 @@
 // Hover: a markdown explanation of the word under the cursor.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "model/ir_module.hpp"
-#include "model/part.hpp"
+#include "analysis/document_state.hpp"
+#include "analysis/word_at_cursor.hpp"
 
 namespace vorn {
 
-
-// The markdown for the word at (`line`, `character`) of `text`: a pin type keyword, a part, a
-// module or an instance of one of the document's modules; nothing when the word names none.
-std::optional<std::string> hover_text(std::string_view text, std::uint32_t line,
-                                      std::uint32_t character, const std::vector<IrPart>& parts,
-                                      const std::vector<IrModule>& modules);
+// The markdown for the word under the cursor: a pin type keyword, a part, a module or an
+// instance of one of the document's modules; nothing when the word names none.
+std::optional<std::string> hover_text(const DocumentState& state, Cursor cursor);
 
 }  // namespace vorn

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/position.hpp"
-
 namespace vorn {
 
-std::optional<std::vector<Span>> module_references(std::string_view text, std::uint32_t line,
-                                                   std::uint32_t character, const AstFile& ast) {
-  const std::optional<std::string> word = word_at_position(text, line, character);
+std::optional<std::vector<Span>> module_references(const DocumentState& state, Cursor cursor) {
+  const std::optional<std::string> word = word_at_cursor(state.lines, cursor);
   if (!word) return std::nullopt;
+  const AstFile& ast = state.ast;
   const bool is_module = std::any_of(ast.modules.begin(), ast.modules.end(),
                                      [&](const ModuleDef& module) { return module.name == *word; });
   if (!is_module) return std::nullopt;

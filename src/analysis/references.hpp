@@ -1,19 +1,17 @@
 // References: where a module of the document is instantiated.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
-#include "syntax/ast.hpp"
+#include "analysis/document_state.hpp"
+#include "analysis/word_at_cursor.hpp"
 
 namespace vorn {
 
-// The spans of the instances whose type is the module named by the word at (`line`,
-// `character`) of `text`, in module order, then instance order; possibly none. Nothing when no
-// module of `ast` has that name. The module's own declaration is never among them.
-std::optional<std::vector<Span>> module_references(std::string_view text, std::uint32_t line,
-                                                   std::uint32_t character, const AstFile& ast);
+// The spans of the instances whose type is the module named by the word under the cursor, in
+// module order, then instance order; possibly none. Nothing when no module of the document has
+// that name. The module's own declaration is never among them.
+std::optional<std::vector<Span>> module_references(const DocumentState& state, Cursor cursor);
 
 }  // namespace vorn

@@ -2,7 +2,8 @@
 
 namespace vorn {
 
-std::vector<DocumentSymbol> document_symbols(const AstFile& ast) {
+std::vector<DocumentSymbol> document_symbols(const DocumentState& state) {
+  const AstFile& ast = state.ast;
   std::vector<DocumentSymbol> symbols;
   symbols.reserve(ast.parts.size() + ast.modules.size());
   for (const PartDef& part : ast.parts) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/ast.hpp"
+#include "analysis/document_state.hpp"
 
 namespace vorn {
 
@@ -22,6 +22,6 @@ struct DocumentSymbol {
   bool operator==(const DocumentSymbol&) const = default;
 };
 
-std::vector<DocumentSymbol> document_symbols(const AstFile& ast);
+std::vector<DocumentSymbol> document_symbols(const DocumentState& state);
 
 }  // namespace vorn

@@ -121,6 +121,7 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
   for (const NetDef& net : nets) net_names.insert(net.name);
 
   std::vector<IrConnection> connections;
+  connections.reserve(statements.size());  // most statements join two endpoints: one connection each
   std::vector<std::size_t> accepted;  // the first endpoint of each pair that passed its checks
   for (const Connection& connection : statements) {
     const auto& endpoints = connection.endpoints;

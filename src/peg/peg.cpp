@@ -19,6 +19,7 @@
 // Each stands for rule calls that a plain run makes; near the nesting bound they give way, so the
 // bound is hit exactly where a plain run hits it (see `shortcut_margin`).
 #include "peg/peg.hpp"
+#include "peg/program.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -35,100 +37,7 @@
 namespace vorn::peg {
 namespace {
 
-constexpr unsigned kEnd = 256;  // lookahead symbol for the end of the text
-
-// A set over the 256 byte values and kEnd.
-struct ByteSet {
-  std::array<std::uint64_t, 5> w{};
-  bool test(unsigned c) const { return (w[c >> 6] >> (c & 63)) & 1U; }
-  void set(unsigned c) { w[c >> 6] |= std::uint64_t{1} << (c & 63); }
-  void set_range(unsigned lo, unsigned hi) {
-    for (unsigned c = lo; c <= hi; ++c) set(c);
-  }
-  void add(const ByteSet& o) {
-    for (std::size_t i = 0; i < w.size(); ++i) w[i] |= o.w[i];
-  }
-  bool full() const { return (w[0] & w[1] & w[2] & w[3]) == ~std::uint64_t{0} && (w[4] & 1U); }
-  static ByteSet all() {
-    ByteSet s;
-    s.set_range(0, kEnd);
-    return s;
-  }
-};
-
-// A set of ASCII bytes.
-struct Ascii {
-  std::array<std::uint64_t, 2> w{};
-  bool test(unsigned c) const { return c < 0x80 && ((w[c >> 6] >> (c & 63)) & 1U); }
-  void set(unsigned c) { w[c >> 6] |= std::uint64_t{1} << (c & 63); }
-  bool empty() const { return (w[0] | w[1]) == 0; }
-};
-
-enum class Op : std::uint8_t {
-  Literal,  // a = offset into literal pool, b = length
-  Set,      // a = char set index
-  Any,
-  Start,
-  Call,     // a = rule
-  Seq,      // a = first index into kids, b = count
-  Choice,   // a = first index into kids, b = count
-  Opt,      // a = child
-  Star,     // a = child, b = 1 + index into accepts, or 0
-  Plus,     // a = child, b = 1 + index into accepts, or 0
-  Repeat,   // a = child, b = count
-  Not,     // a = child
-  And,     // a = child
-};
-
-struct OpNode {
-  Op op;
-  std::uint32_t a = 0;
-  std::uint32_t b = 0;
-  // For x* where x is `!L ANY` with a literal L starting with an ASCII byte: 1 + index into
-  // `Grammar::Impl::scans`, else 0.
-  std::uint32_t scan = 0;
-};
-
-// The closing literal of a scan, as offset and length into the literal pool.
-struct Scan {
-  std::uint32_t offset = 0;
-  std::uint32_t length = 0;
-};
-
-struct CharSet {
-  std::array<std::uint64_t, 2> ascii{};
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // non-ASCII parts
-  void add(std::uint32_t lo, std::uint32_t hi) {
-    for (std::uint32_t c = lo; c <= hi && c < 0x80; ++c) ascii[c >> 6] |= std::uint64_t{1} << (c & 63);
-    if (hi >= 0x80) ranges.emplace_back(std::max<std::uint32_t>(lo, 0x80), hi);
-  }
-  bool ascii_only() const { return ranges.empty(); }
-  bool has_ascii(unsigned c) const { return (ascii[c >> 6] >> (c & 63)) & 1U; }
-  bool contains(std::uint32_t c) const {
-    if (c < 0x80) return has_ascii(c);
-    for (auto [lo, hi] : ranges)
-      if (c >= lo && c <= hi) return true;
-    return false;
-  }
-};
-
 enum class Lookahead : std::uint8_t { None, Positive, Negative };
-
-struct RuleInfo {
-  std::string name;
-  RuleKind kind = RuleKind::Normal;
-  std::uint32_t body = 0;
-  // The static outcome (see `Analyser`): at a lookahead symbol outside `first`, a call fails (or,
-  // for some silent rules, succeeds) without consuming and leaves `static_entries` as attempt
-  // records in non-atomic mode outside negative lookahead, and no record otherwise. A plain run of
-  // that call nests at most `static_depth` rule levels, itself included.
-  ByteSet first = ByteSet::all();
-  bool static_ok = false;
-  std::vector<RuleId> static_entries;
-  std::uint32_t static_depth = 0;
-  bool silent() const { return kind == RuleKind::Silent || kind == RuleKind::SilentAtomic; }
-  bool atomic() const { return kind == RuleKind::Atomic || kind == RuleKind::SilentAtomic; }
-};
 
 // Thrown out of the matcher when a parse hits the nesting bound; `parse` turns it into the error.
 struct TooDeep {
@@ -136,31 +45,6 @@ struct TooDeep {
 };
 
 }  // namespace
-
-struct Grammar::Impl {
-  std::vector<RuleInfo> rules;
-  std::vector<OpNode> ops;
-  std::vector<std::uint32_t> kids;
-  std::string literals;
-  std::vector<CharSet> sets;
-  std::vector<Scan> scans;
-  int whitespace = -1;
-  int comment = -1;
-  // The bytes at which the implicit skip may do something: elsewhere its WHITESPACE and COMMENT
-  // calls fail without consuming or recording.
-  ByteSet skip_first = ByteSet::all();
-  // ASCII bytes at which one WHITESPACE call from the skip surely consumes just that byte and
-  // nothing else happens (no node, no record).
-  Ascii whitespace_accept;
-  // For x* and x+ (indexed by the op's `b` - 1): ASCII bytes at which x surely consumes just that
-  // byte without nodes or records, for atomic and for non-atomic mode. Lets repetitions over
-  // characters run as tight loops.
-  std::vector<std::array<Ascii, 2>> accepts;
-  // The most rule levels that a plain run nests for what one shortcut stands for (a static call,
-  // one character-loop step, a skipped skip). Shortcuts apply only while that many levels remain
-  // below the nesting bound, so a parse hits the bound exactly where a plain run does.
-  std::uint32_t shortcut_margin = 0;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Loading
@@ -1267,6 +1151,32 @@ class Matcher {
 // The most nodes reserved up front (about 100 MB); larger trees grow the usual way.
 constexpr std::size_t kReservedNodes = std::size_t{1} << 22;
 
+// Dense source text makes about one node per three bytes; untouched capacity costs no memory.
+void reserve_nodes(Tree& tree, std::string_view text) {
+  tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 + 16, kReservedNodes));
+}
+
+// The tree of the generated parser, when the grammar has one, the options allow it and it parsed
+// the text within the bounds; in every other case the interpreter runs.
+std::optional<Tree> run_compiled(const Grammar::Impl& g, RuleId entry, std::string_view text,
+                                 const ParseOptions& options) {
+  if (!g.compiled || !options.compiled || !options.first_sets) return std::nullopt;
+  // The generated code takes the same shortcuts as the interpreter, each standing for at most
+  // `shortcut_margin` rule levels, so a parse that stays this far below the bound is one that a
+  // plain run completes too.
+  if (options.max_depth < g.shortcut_margin) return std::nullopt;
+  Tree tree;
+  try {
+    reserve_nodes(tree, text);
+    if (!g.compiled(entry, text, tree.nodes, options.max_depth - g.shortcut_margin))
+      return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (tree.nodes.size() > options.max_nodes) return std::nullopt;
+  return tree;
+}
+
 void sort_unique(std::vector<RuleId>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -1327,12 +1237,12 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) co
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
                                          const ParseOptions& options) const {
   Tree tree;
+  if (auto fast = run_compiled(*impl_, entry, text, options)) return std::move(*fast);
   Matcher m(*impl_, text, tree.nodes, options);
   bool ok = false;
   Error error;
   try {
-    // Dense source text makes about one node per three bytes; untouched capacity costs no memory.
-    tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 + 16, kReservedNodes));
+    reserve_nodes(tree, text);
     ok = m.call(entry);
   } catch (const TooDeep& bound) {
     error.too_deep = true;
@@ -1376,20 +1286,14 @@ std::string list_rules(const std::vector<RuleId>& rules, const Grammar& grammar)
 
 }  // namespace
 
-std::unique_ptr<Grammar> load_builtin(std::string_view rule_lines,
-                                      const std::vector<std::string_view>& names) {
+std::unique_ptr<Grammar> load_builtin(std::string_view rule_lines, CompiledParser compiled) {
   std::string problem;
   std::unique_ptr<Grammar> grammar = Grammar::load(rule_lines, problem);
-  if (grammar && grammar->rule_count() != names.size()) problem = "wrong number of rules";
-  for (std::size_t r = 0; grammar && problem.empty() && r < names.size(); ++r) {
-    if (grammar->rule_name(static_cast<RuleId>(r)) != names[r]) {
-      problem = "rule " + std::to_string(r) + " is not `" + std::string(names[r]) + "`";
-    }
-  }
-  if (!problem.empty()) {
+  if (!grammar) {
     std::fprintf(stderr, "built-in grammar: %s\n", problem.c_str());
     std::abort();
   }
+  grammar->impl_->compiled = compiled;
   return grammar;
 }
 

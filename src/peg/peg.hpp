@@ -69,7 +69,18 @@ struct ParseOptions {
   // Switching them off gives the same results, including where a bound is hit, more slowly; tests
   // and the fuzzer compare the two.
   bool first_sets = true;
+  // Run the grammar's generated parser first, where it has one (see `CompiledParser`); only
+  // together with `first_sets`, whose analysis it is built on. Off, the interpreter runs alone.
+  bool compiled = true;
 };
+
+// A parser generated from the same rule lines at build time (see codegen.hpp). It runs `entry`
+// over `text` and returns true with exactly the nodes the interpreter makes; it returns false when
+// the text does not parse, and also when the parse comes within reach of the nesting bound
+// (`depth_limit` rule levels). It records no attempts: whenever it returns false the interpreter
+// runs the text again and says what happened, so errors are worded in one place.
+using CompiledParser = bool (*)(RuleId entry, std::string_view text, std::vector<Node>& nodes,
+                                std::uint32_t depth_limit);
 
 class Grammar {
  public:
@@ -92,8 +103,11 @@ class Grammar {
                                   const ParseOptions& options) const;
 
   struct Impl;
+  // The loaded form, for the parser generator (program.hpp).
+  const Impl& impl() const { return *impl_; }
 
  private:
+  friend std::unique_ptr<Grammar> load_builtin(std::string_view, CompiledParser);
   Grammar();
   std::unique_ptr<Impl> impl_;
 };
@@ -110,10 +124,11 @@ Position locate(std::string_view text, std::uint64_t position);
 // the character at the position is one, removed otherwise.
 std::string shown_line(std::string_view text, std::uint64_t position);
 
-// Loads rule lines built into the program, whose rules must be exactly `names` in number order.
-// Anything else is a build defect, not an input problem, so it stops the process.
+// Loads rule lines built into the program, with the parser generated from them (or none). They
+// were checked when the build generated their rule enumeration, so a problem here is a build
+// defect, not an input problem: it stops the process.
 std::unique_ptr<Grammar> load_builtin(std::string_view rule_lines,
-                                      const std::vector<std::string_view>& names);
+                                      CompiledParser compiled = nullptr);
 
 // The standard six-line text of a parse error, naming rules through `grammar`.
 std::string format_error(const Error& error, const Grammar& grammar);

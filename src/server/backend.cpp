@@ -1,5 +1,6 @@
 #include "server/backend.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -7,7 +8,6 @@
 
 #include "analysis/analysis.hpp"
 #include "model/version.hpp"
-#include "server/diagnostics.hpp"
 #include "server/editor_requests.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
@@ -16,15 +16,15 @@ namespace vorn {
 
 namespace {
 
-// Parameters are read only where a handler needs them; a missing member or a wrong type throws a
-// nlohmann::json exception, which the framework turns into "Invalid params" or a dropped
-// notification.
-const std::string& text_document_uri(const nlohmann::json& params) {
-  return params.at("textDocument").at("uri").get_ref<const std::string&>();
-}
-
-std::string take_string(nlohmann::json& value) {
-  return std::move(value.get_ref<std::string&>());
+// Replaces the editor's list of findings for `uri` with `findings` of `text` (no document
+// version).
+void publish_diagnostics(const Client& client, const std::string& uri,
+                         const std::vector<SourceDiagnostic>& findings, std::string_view text) {
+  std::vector<LspDiagnostic> diagnostics;
+  diagnostics.reserve(findings.size());
+  for (const SourceDiagnostic& finding : findings) push_lsp_diagnostic(diagnostics, finding, text);
+  client.send_notification("textDocument/publishDiagnostics",
+                           nlohmann::json{{"uri", uri}, {"diagnostics", diagnostics}});
 }
 
 }  // namespace
@@ -42,56 +42,44 @@ nlohmann::json initialize_result() {
   };
 }
 
-nlohmann::json Backend::initialize(const nlohmann::json&) { return initialize_result(); }
+nlohmann::json Backend::initialize() { return initialize_result(); }
 
-void Backend::initialized(const nlohmann::json&) {}
+void Backend::initialized() {}
 
 nlohmann::json Backend::shutdown() { return nullptr; }
 
-void Backend::did_open(nlohmann::json params) {
-  nlohmann::json& document = params.at("textDocument");
-  std::string uri = take_string(document.at("uri"));
-  std::string text = take_string(document.at("text"));
-  analyze_document(*this, std::move(uri), std::move(text));
+void Backend::did_open(DidOpenTextDocumentParams params) {
+  analyze_document(*this, std::move(params.text_document.uri), std::move(params.text_document.text));
 }
 
-void Backend::did_change(nlohmann::json params) {
-  std::string uri = text_document_uri(params);
-  auto& changes = params.at("contentChanges").get_ref<nlohmann::json::array_t&>();
-  if (changes.empty()) return;
-  // Full synchronisation: the first change carries the whole text, whatever else it says.
-  std::string text = take_string(changes.front().at("text"));
-  analyze_document(*this, std::move(uri), std::move(text));
+void Backend::did_change(DidChangeTextDocumentParams params) {
+  if (!params.text) return;
+  analyze_document(*this, std::move(params.text_document.uri), std::move(*params.text));
 }
 
-void Backend::did_save(const nlohmann::json& params) {
-  const std::string& uri = text_document_uri(params);
+void Backend::did_save(const TextDocumentParams& params) {
+  const std::string& uri = params.text_document.uri;
   const DocumentStore::Snapshot stored = documents.find(uri);
   if (stored == nullptr) return;
   analyze_document(*this, uri, stored->text);
 }
 
-void Backend::did_close(const nlohmann::json& params) {
-  const std::string& uri = text_document_uri(params);
+void Backend::did_close(const TextDocumentParams& params) {
+  const std::string& uri = params.text_document.uri;
   documents.remove(uri);
   workspace.forget_document(uri);
   publish_diagnostics(client, uri, {}, {});
 }
 
-void Backend::did_change_watched_files(const nlohmann::json& params) {
+void Backend::did_change_watched_files(const DidChangeWatchedFilesParams& params) {
   // Whatever changed, a kept directory listing or project file may be stale now.
   workspace.forget_folders();
   // Only project and library files change what an analysis finds beyond the document itself.
-  bool relevant = false;
-  const auto& changes = params.at("changes").get_ref<const nlohmann::json::array_t&>();
-  for (const nlohmann::json& change : changes) {
-    const std::string& uri = change.at("uri").get_ref<const std::string&>();
-    const std::string_view extension = path_extension(uri_path(uri));
-    if (ascii_iequals(extension, "vproj") || ascii_iequals(extension, "vlib")) {
-      relevant = true;
-      break;
-    }
-  }
+  const bool relevant =
+      std::any_of(params.changes.begin(), params.changes.end(), [](const FileEvent& change) {
+        const std::string_view extension = path_extension(uri_path(change.uri));
+        return ascii_iequals(extension, "vproj") || ascii_iequals(extension, "vlib");
+      });
   if (!relevant) return;
   std::vector<std::pair<std::string, std::string>> snapshot;
   documents.for_each([&snapshot](const std::string& uri, const DocumentState& state) {
@@ -123,27 +111,23 @@ void analyze_document(Backend& backend, std::string uri, std::string text) {
 }
 
 void register_handlers(LspServer& server, Backend& backend) {
-  using Params = LspServer::Params;
-  server.on_request("initialize", [&backend](nlohmann::json params) {
-    return backend.initialize(params);
-  });
+  server.on_request("initialize", [&backend](nlohmann::json) { return backend.initialize(); });
   server.on_request("shutdown", [&backend](nlohmann::json) { return backend.shutdown(); },
-                    Params::None);
-  server.on_notification("initialized",
-                         [&backend](nlohmann::json params) { backend.initialized(params); });
-  server.on_notification("textDocument/didOpen", [&backend](nlohmann::json params) {
-    backend.did_open(std::move(params));
-  });
-  server.on_notification("textDocument/didChange", [&backend](nlohmann::json params) {
-    backend.did_change(std::move(params));
-  });
-  server.on_notification("textDocument/didSave",
-                         [&backend](nlohmann::json params) { backend.did_save(params); });
-  server.on_notification("textDocument/didClose",
-                         [&backend](nlohmann::json params) { backend.did_close(params); });
-  server.on_notification("workspace/didChangeWatchedFiles", [&backend](nlohmann::json params) {
-    backend.did_change_watched_files(params);
-  });
+                    LspServer::Params::None);
+  server.on_notification("initialized", [&backend](nlohmann::json) { backend.initialized(); });
+  server.on_notification<DidOpenTextDocumentParams>(
+      "textDocument/didOpen",
+      [&backend](DidOpenTextDocumentParams params) { backend.did_open(std::move(params)); });
+  server.on_notification<DidChangeTextDocumentParams>(
+      "textDocument/didChange",
+      [&backend](DidChangeTextDocumentParams params) { backend.did_change(std::move(params)); });
+  server.on_notification<TextDocumentParams>(
+      "textDocument/didSave", [&backend](const TextDocumentParams& params) { backend.did_save(params); });
+  server.on_notification<TextDocumentParams>(
+      "textDocument/didClose", [&backend](const TextDocumentParams& params) { backend.did_close(params); });
+  server.on_notification<DidChangeWatchedFilesParams>(
+      "workspace/didChangeWatchedFiles",
+      [&backend](const DidChangeWatchedFilesParams& params) { backend.did_change_watched_files(params); });
   register_editor_requests(server, backend);
 }
 

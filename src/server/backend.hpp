@@ -10,6 +10,7 @@
 #include "analysis/analysis.hpp"
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
+#include "server/protocol.hpp"
 #include "workspace/workspace.hpp"
 
 namespace vorn {
@@ -25,14 +26,15 @@ struct Backend {
   Analysis (*analyzer)(std::string_view uri, std::string text, const Workspace& workspace) =
       analyze;
 
-  nlohmann::json initialize(const nlohmann::json& params);
-  void initialized(const nlohmann::json& params);
+  // The parameters of "initialize" and "initialized" are not read.
+  nlohmann::json initialize();
+  void initialized();
   nlohmann::json shutdown();
-  void did_open(nlohmann::json params);
-  void did_change(nlohmann::json params);
-  void did_save(const nlohmann::json& params);
-  void did_close(const nlohmann::json& params);
-  void did_change_watched_files(const nlohmann::json& params);
+  void did_open(DidOpenTextDocumentParams params);
+  void did_change(DidChangeTextDocumentParams params);
+  void did_save(const TextDocumentParams& params);
+  void did_close(const TextDocumentParams& params);
+  void did_change_watched_files(const DidChangeWatchedFilesParams& params);
 };
 
 // The fixed answer to "initialize".

@@ -2,20 +2,26 @@
 // definition, references and the document outline.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "server/backend.hpp"
 #include "server/lsp_server.hpp"
+#include "server/protocol.hpp"
 
 namespace vorn {
 
-// Each answers null when the document is not stored.
-nlohmann::json completion(const Backend& backend, const nlohmann::json& params);
-nlohmann::json hover(const Backend& backend, const nlohmann::json& params);
-// Answers null or one location; a name without a target sends "vorn/drillDownStatus" first.
-nlohmann::json goto_definition(const Backend& backend, const nlohmann::json& params);
-nlohmann::json references(const Backend& backend, const nlohmann::json& params);
-nlohmann::json document_symbol(const Backend& backend, const nlohmann::json& params);
+// Each answers nothing (null) when the document is not stored.
+std::optional<std::vector<CompletionItem>> completion(const Backend& backend,
+                                                      const TextDocumentPositionParams& params);
+std::optional<Hover> hover(const Backend& backend, const TextDocumentPositionParams& params);
+// A name without a target sends "vorn/drillDownStatus" first.
+std::optional<Location> goto_definition(const Backend& backend,
+                                        const TextDocumentPositionParams& params);
+std::optional<std::vector<Location>> references(const Backend& backend,
+                                                const TextDocumentPositionParams& params);
+std::optional<std::vector<LspDocumentSymbol>> document_symbol(const Backend& backend,
+                                                              const TextDocumentParams& params);
 
 // Connects the five methods above to `server`.
 void register_editor_requests(LspServer& server, Backend& backend);

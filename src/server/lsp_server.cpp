@@ -240,8 +240,6 @@ void LspServer::handle_request(Incoming& message) {
   nlohmann::json result;
   try {
     result = route->second.handler(message.params ? std::move(*message.params) : nlohmann::json());
-  } catch (const nlohmann::json::exception&) {
-    return respond_error(message.id, error_code::invalid_params, "Invalid params");
   } catch (const InvalidParams&) {
     return respond_error(message.id, error_code::invalid_params, "Invalid params");
   } catch (const std::exception& failure) {

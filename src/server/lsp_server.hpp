@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -63,17 +64,39 @@ class Client {
   std::shared_ptr<OutputChannel> connection_;
 };
 
-// Thrown by a handler whose parameters decode but hold a value it cannot take.
+// Thrown when parameters cannot be read as the record a handler takes.
 struct InvalidParams : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The parameters read as `Record` through its `from_json`, which may take them apart; whatever
+// goes wrong while reading throws InvalidParams.
+template <typename Record>
+Record decode_params(nlohmann::json&& params) {
+  Record record;
+  try {
+    from_json(std::move(params), record);
+  } catch (const nlohmann::json::exception& failure) {
+    throw InvalidParams(failure.what());
+  }
+  return record;
+}
+
+// An answer written through its `to_json`; an empty optional answers null.
+template <typename Answer>
+nlohmann::json encode_answer(Answer&& answer) {
+  return nlohmann::json(std::forward<Answer>(answer));
+}
+template <typename Answer>
+nlohmann::json encode_answer(std::optional<Answer>&& answer) {
+  return answer ? encode_answer(std::move(*answer)) : nlohmann::json(nullptr);
+}
+
 class LspServer {
  public:
-  // Handlers take the decoded parameters; a handler that cannot decode them throws a
-  // nlohmann::json exception or InvalidParams, which answers a request with "Invalid params" and
-  // drops a notification. Any other std::exception answers a request with "Internal error" (its
-  // text in `data`) and drops a notification; serving goes on either way.
+  // Handlers take the parameters as JSON. A handler that throws InvalidParams answers a request
+  // with "Invalid params"; any other std::exception answers it with "Internal error" (its text in
+  // `data`). A notification that throws is dropped. Serving goes on either way.
   using RequestHandler = std::function<nlohmann::json(nlohmann::json params)>;
   using NotificationHandler = std::function<void(nlohmann::json params)>;
 
@@ -90,6 +113,21 @@ class LspServer {
   // "exit" is the framework's own and needs no handler.
   void on_request(std::string method, RequestHandler handler, Params params = Params::Required);
   void on_notification(std::string method, NotificationHandler handler);
+
+  // The same for a handler that takes its parameters as `Record` (read by decode_params) and
+  // returns an answer for encode_answer.
+  template <typename Record, typename Handler>
+  void on_request(std::string method, Handler handler) {
+    on_request(std::move(method), [handler = std::move(handler)](nlohmann::json params) {
+      return encode_answer(handler(decode_params<Record>(std::move(params))));
+    });
+  }
+  template <typename Record, typename Handler>
+  void on_notification(std::string method, Handler handler) {
+    on_notification(std::move(method), [handler = std::move(handler)](nlohmann::json params) {
+      handler(decode_params<Record>(std::move(params)));
+    });
+  }
 
   enum class Outcome : std::uint8_t { Finished, NoReader };
   // Serves until "exit", the end of input or a failed write. `no_reader` when the reader thread

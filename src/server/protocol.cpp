@@ -4,16 +4,86 @@
 #include <cstdint>
 #include <limits>
 
+#include "server/lsp_server.hpp"
 #include "text/utf8.hpp"
 
 namespace vorn {
 
-void to_json(nlohmann::json& out, const Position& position) {
-  out = nlohmann::json{{"line", position.line}, {"character", position.character}};
+namespace {
+
+std::uint32_t position_member(const nlohmann::json& position, const char* name) {
+  const nlohmann::json& value = position.at(name);
+  if (!value.is_number_unsigned() ||
+      value.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+    throw InvalidParams(std::string("position ") + name + " is not a 32-bit unsigned integer");
+  }
+  return static_cast<std::uint32_t>(value.get<std::uint64_t>());
 }
 
-void to_json(nlohmann::json& out, const Range& range) {
-  out = nlohmann::json{{"start", range.start}, {"end", range.end}};
+std::string take_string(nlohmann::json& value) { return std::move(value.get_ref<std::string&>()); }
+
+}  // namespace
+
+void from_json(const nlohmann::json& in, Position& out) {
+  out.line = position_member(in, "line");
+  out.character = position_member(in, "character");
+}
+
+void from_json(const nlohmann::json& in, TextDocumentIdentifier& out) {
+  out.uri = in.at("uri").get_ref<const std::string&>();
+}
+
+void from_json(const nlohmann::json& in, TextDocumentParams& out) {
+  from_json(in.at("textDocument"), out.text_document);
+}
+
+void from_json(const nlohmann::json& in, TextDocumentPositionParams& out) {
+  from_json(in.at("textDocument"), out.text_document);
+  from_json(in.at("position"), out.position);
+}
+
+void from_json(nlohmann::json&& in, DidOpenTextDocumentParams& out) {
+  nlohmann::json& document = in.at("textDocument");
+  out.text_document.uri = take_string(document.at("uri"));
+  out.text_document.text = take_string(document.at("text"));
+}
+
+void from_json(nlohmann::json&& in, DidChangeTextDocumentParams& out) {
+  from_json(in.at("textDocument"), out.text_document);
+  auto& changes = in.at("contentChanges").get_ref<nlohmann::json::array_t&>();
+  if (!changes.empty()) out.text = take_string(changes.front().at("text"));
+}
+
+void from_json(const nlohmann::json& in, FileEvent& out) {
+  out.uri = in.at("uri").get_ref<const std::string&>();
+}
+
+void from_json(const nlohmann::json& in, DidChangeWatchedFilesParams& out) {
+  const auto& changes = in.at("changes").get_ref<const nlohmann::json::array_t&>();
+  out.changes.resize(changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i) from_json(changes[i], out.changes[i]);
+}
+
+void to_json(nlohmann::json& out, const Location& location) {
+  out = nlohmann::json{{"uri", location.uri}, {"range", location.range}};
+}
+
+void to_json(nlohmann::json& out, const CompletionItem& item) {
+  out = nlohmann::json{
+      {"label", item.label}, {"kind", static_cast<int>(item.kind)}, {"detail", item.detail}};
+}
+
+void to_json(nlohmann::json& out, const Hover& hover) {
+  out = nlohmann::json{{"contents", {{"kind", "markdown"}, {"value", hover.markdown}}}};
+}
+
+void to_json(nlohmann::json& out, const LspDocumentSymbol& symbol) {
+  out = nlohmann::json{{"name", symbol.name},
+                       {"detail", symbol.detail},
+                       {"kind", static_cast<int>(symbol.kind)},
+                       {"range", symbol.range},
+                       {"selectionRange", symbol.range}};
+  if (!symbol.children.empty()) out["children"] = symbol.children;
 }
 
 void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic) {
@@ -25,16 +95,24 @@ void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic) {
 }
 
 nlohmann::ordered_json drill_down_status_notification(const DrillDownStatusParams& params) {
-  const auto position = [](const Position& at) {
-    return nlohmann::ordered_json{{"line", at.line}, {"character", at.character}};
-  };
   return {{"jsonrpc", "2.0"},
           {"method", "vorn/drillDownStatus"},
           {"params",
            {{"uri", params.uri},
-            {"range", {{"start", position(params.range.start)}, {"end", position(params.range.end)}}},
+            {"range", params.range},
             {"level", params.level == DrillDownLevel::Info ? "info" : "warning"},
             {"message", params.message}}}};
+}
+
+Cursor position_to_cursor(const LineIndex& lines, Position position) {
+  const std::string_view text = lines.text;
+  if (position.line >= lines.starts.size()) return {text.size(), Cursor::Place::PastLastLine};
+  std::uint64_t offset = lines.starts[position.line];
+  for (std::uint32_t left = position.character; left > 0; --left) {
+    if (offset == text.size() || text[offset] == '\n') return {offset, Cursor::Place::PastLineEnd};
+    offset += utf8_char_length(text, offset);
+  }
+  return {offset, Cursor::Place::OnLine};
 }
 
 namespace {
@@ -54,10 +132,6 @@ Range span_to_range(const Span& span, std::string_view text) {
   const std::uint64_t e = std::max(s, std::min(span.end, length));
   const std::uint64_t width = utf8_count_chars(text, s, e);
   return Range{Position{line, character}, Position{line, saturating_add(character, width)}};
-}
-
-std::uint64_t position_to_offset(const LineIndex& lines, Position position) {
-  return lines.offset_at(position.line, position.character);
 }
 
 LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_view text) {

@@ -1,10 +1,12 @@
 #include "syntax/build_connection.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "syntax/build_expr.hpp"
 #include "syntax/node_text.hpp"
+#include "syntax/reserve.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
 
@@ -91,6 +93,12 @@ Connection build_statement(ParseNode node, const LineIndex& lines) {
     switch (child.rule()) {
       case Rule::connection_chain:
       case Rule::connection_chain_eq:
+        if (connection.endpoints.empty()) {
+          // Counted first: one allocation per statement instead of one per growth.
+          std::size_t count = 0;
+          for (ParseNode endpoint : child.children()) count += endpoint.rule() == Rule::connection_endpoint ? 1 : 0;
+          connection.endpoints.reserve(count);
+        }
         for (ParseNode endpoint : child.children()) {
           if (endpoint.rule() == Rule::connection_endpoint) {
             connection.endpoints.push_back(build_endpoint(endpoint, lines));
@@ -151,6 +159,9 @@ ConnectionEndpoint build_endpoint(ParseNode node, const LineIndex& lines) {
 
 void build_connections(ParseNode block, const LineIndex& lines, std::vector<Connection>& connections,
                        std::vector<SourceDiagnostic>& diagnostics) {
+  std::size_t statement_count = 0;
+  for (ParseNode child : block.children()) statement_count += child.rule() == Rule::connection_stmt ? 1 : 0;
+  reserve_more(connections, statement_count);
   for (ParseNode child : block.children()) {
     if (child.rule() != Rule::connection_stmt) continue;
     Connection connection = build_statement(child, lines);

@@ -11,6 +11,7 @@
 #include "syntax/build_expr.hpp"
 #include "syntax/build_nets_ports.hpp"
 #include "syntax/node_text.hpp"
+#include "syntax/reserve.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"
 #include "text/quote.hpp"
@@ -387,6 +388,9 @@ std::vector<BlockArg> build_block_args(ParseNode node, const LineIndex& lines) {
 }
 
 void build_instances_block(ParseNode block, const LineIndex& lines, ModuleDef& module) {
+  std::size_t instance_count = 0;
+  for (ParseNode child : block.children()) instance_count += child.rule() == Rule::instance_def ? 1 : 0;
+  reserve_more(module.instances, instance_count);
   for (ParseNode child : block.children()) {
     switch (child.rule()) {
       case Rule::net_tap_instance:

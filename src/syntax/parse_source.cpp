@@ -7,6 +7,7 @@
 #include "syntax/build_file.hpp"
 #include "syntax/node_text.hpp"
 #include "syntax/span.hpp"
+#include "text/char_class.hpp"
 #include "text/trim.hpp"
 
 namespace vorn {
@@ -36,7 +37,11 @@ std::string blank_version_headers(std::string_view text) {
     while (content_end > begin && (text[content_end - 1] == '\n' || text[content_end - 1] == '\r')) {
       --content_end;
     }
-    if (version_header_value(text.substr(begin, content_end - begin))) {
+    // A line starting with an ASCII byte other than a blank or "#" is no header line: most lines
+    // need no closer look.
+    const auto first = static_cast<unsigned char>(text[begin]);
+    const bool maybe_header = first >= 0x80 || first == '#' || is_unicode_white_space(first);
+    if (maybe_header && version_header_value(text.substr(begin, content_end - begin))) {
       std::fill(copy.begin() + static_cast<std::ptrdiff_t>(begin),
                 copy.begin() + static_cast<std::ptrdiff_t>(content_end), ' ');
     }
@@ -89,10 +94,11 @@ std::optional<std::uint64_t> find_resume_point(std::string_view text, std::uint6
   return std::nullopt;
 }
 
-ParseResult parse_source(std::string_view text) {
+ParseResult parse_source(std::string_view text) { return parse_source(text, LineIndex::build(text)); }
+
+ParseResult parse_source(std::string_view text, const LineIndex& lines) {
   ParseResult result;
   std::string blanked = blank_version_headers(text);
-  const LineIndex lines = LineIndex::build(blanked);
 
   auto first = GrammarParser::parse(Rule::file, blanked);
   if (const auto* tree = std::get_if<ParseTree>(&first)) {
@@ -109,8 +115,7 @@ ParseResult parse_source(std::string_view text) {
   if (!resume || *resume >= text.size()) return result;
 
   // The remainder is parsed from the input text (its header lines stay as written); its nodes
-  // report whole-text offsets through `base`. The index of the blanked copy still serves: it has
-  // the text's line starts, and no node starts on a header line, the only lines the copy changed.
+  // report whole-text offsets through `base`, which the text's index serves.
   auto second = GrammarParser::parse(Rule::file, text.substr(*resume));
   if (auto* tree = std::get_if<ParseTree>(&second)) {
     tree->base = *resume;

@@ -9,6 +9,7 @@
 
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
+#include "syntax/span.hpp"
 
 namespace vorn {
 
@@ -20,6 +21,11 @@ struct ParseResult {
 // Blanks the version header lines, parses, and after a syntax error reports one "E001" and parses
 // once more from the next plausible top-level item. Never fails.
 ParseResult parse_source(std::string_view text);
+
+// The same with the text's line index already built: `lines` must be LineIndex::build(text). The
+// blanked header lines keep the text's line starts and no node starts on one, so the text's index
+// gives every node's span.
+ParseResult parse_source(std::string_view text, const LineIndex& lines);
 
 // The text after "vorn-version:" when `line` (without its line break) is a version header line:
 // blanks, "#", blanks, "vorn-version:"; nothing otherwise.

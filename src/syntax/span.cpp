@@ -19,6 +19,12 @@ LineIndex LineIndex::build(std::string_view text) {
     p = static_cast<const char*>(hit) + 1;
     index.starts.push_back(static_cast<std::uint64_t>(p - data));
   }
+  index.line_before_block.reserve(text.size() / line_block_size + 1);
+  std::uint32_t line = 0;
+  for (std::uint64_t start = 0; start <= text.size(); start += line_block_size) {
+    while (line + 1 < index.starts.size() && index.starts[line + 1] <= start) ++line;
+    index.line_before_block.push_back(line);
+  }
   bool ascii = std::all_of(text.begin(), text.end(),
                            [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
   if (!ascii) {
@@ -33,7 +39,16 @@ LineIndex LineIndex::build(std::string_view text) {
 }
 
 std::uint32_t LineIndex::line_of(std::uint64_t offset) const {
-  auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+  // Every node of a parse asks: the block of the offset narrows the search to its few lines.
+  std::size_t low = 0;
+  std::size_t high = starts.size();
+  if (!line_before_block.empty()) {
+    const std::size_t block = std::min<std::uint64_t>(offset / line_block_size, line_before_block.size() - 1);
+    low = line_before_block[block];
+    if (block + 1 < line_before_block.size()) high = line_before_block[block + 1] + 1;
+  }
+  auto after = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low),
+                                starts.begin() + static_cast<std::ptrdiff_t>(high), offset);
   return static_cast<std::uint32_t>(after - starts.begin());
 }
 
@@ -49,15 +64,6 @@ Span LineIndex::span_at(std::uint64_t start, std::uint64_t end) const {
   std::uint64_t line_start = line == 0 ? 0 : starts[line - 1];
   auto column = static_cast<std::uint32_t>(chars_before(start) - chars_before(line_start) + 1);
   return Span{start, end, line, column};
-}
-
-std::uint64_t LineIndex::offset_at(std::uint32_t line, std::uint32_t character) const {
-  if (line >= starts.size()) return text.size();
-  std::uint64_t offset = starts[line];
-  for (; character > 0 && offset < text.size() && text[offset] != '\n'; --character) {
-    offset += utf8_char_length(text, offset);
-  }
-  return offset;
 }
 
 Span span_of(ParseNode node, const LineIndex& lines) { return lines.span_at(node.start(), node.end()); }

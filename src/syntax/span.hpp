@@ -22,6 +22,10 @@ struct LineIndex {
   // ASCII, where characters and bytes agree. Keeps a column lookup constant-time on long lines.
   std::vector<std::uint64_t> chars_before_block;
   static constexpr std::uint64_t block_size = 64;
+  // The index in `starts` of the line holding the first byte of each block of `line_block_size`
+  // bytes, so that finding an offset's line searches only the lines of its block.
+  std::vector<std::uint32_t> line_before_block;
+  static constexpr std::uint64_t line_block_size = 256;
 
   static LineIndex build(std::string_view text);
 
@@ -30,10 +34,6 @@ struct LineIndex {
   // The number of characters before a byte offset (clamped to the text's end).
   std::uint64_t chars_before(std::uint64_t offset) const;
   Span span_at(std::uint64_t start, std::uint64_t end) const;
-  // The byte offset of the 0-based `line` and `character`, characters counted as above: a line
-  // past the last is the text's end, and a character past the end of its line is that line's
-  // "\n" (or the text's end).
-  std::uint64_t offset_at(std::uint32_t line, std::uint32_t character) const;
 };
 
 // A node's offsets, with the line and column of its start looked up in `lines`.

@@ -9,54 +9,6 @@
 namespace vorn {
 namespace {
 
-// The stylesheet grammar in the engine's rule-line notation. Unlike the source grammar, its
-// implicit skip includes line breaks, and it runs inside the normal rules that read characters
-// (colours, type selectors, string literals), which the reader has to live with.
-constexpr std::string_view style_rule_lines = R"peg(
-`EOI` (0, normal) = !ANY
-`WHITESPACE` (1, silent atomic) = " " | TAB | LF | CR LF | CR
-`COMMENT` (2, silent atomic) = `line_comment` | `block_comment`
-`line_comment` (3, silent) = "//" (!(LF | CR LF | CR) ANY)*
-`block_comment` (4, silent) = "/*" (!"*/" ANY)* "*/"
-`stylesheet` (5, normal) = START (`import_stmt` | `rule_block`)* `EOI`
-`import_stmt` (6, normal) = "@import" `string_literal` ";"
-`rule_block` (7, normal) = `selector` "{" `property_decl`* "}"
-`selector` (8, normal) = `id_selector` | `pseudo_selector` | `type_selector` | `universal_selector`
-`id_selector` (9, normal) = "#" `identifier`
-`type_selector` (10, normal) = 'A'..'Z' (ALNUM | "_")*
-`pseudo_selector` (11, normal) = "background" | "grid" | "wire" | "bundle" | "bus" | "flow" | "text" | "net_label" | "pin" | "error" | "note" | "plot" | "figure"
-`universal_selector` (12, normal) = "*"
-`property_decl` (13, normal) = `property_name` ":" `property_value` ";"
-`property_name` (14, normal) = `identifier`
-`property_value` (15, normal) = `color_value` | `tuple_value` | `length_value` | `string_literal` | `bool_value` | `float_value` | `int_value` | `keyword_value`
-`color_value` (16, normal) = "#" HEXDIGIT{6} (HEXDIGIT HEXDIGIT)?
-`length_value` (17, normal) = `number` "mm"
-`tuple_value` (18, normal) = "(" `number` "," `number` ")"
-`string_literal` (19, normal) = QUOTE `string_inner` QUOTE
-`string_inner` (20, normal) = (!QUOTE ANY)*
-`bool_value` (21, normal) = "true" | "false"
-`float_value` (22, normal) = `float_inner`
-`int_value` (23, normal) = `int_inner`
-`keyword_value` (24, normal) = `identifier`
-`number` (25, normal) = `signed_float` | `signed_int`
-`signed_float` (26, atomic) = "-"? DIGIT+ "." DIGIT+
-`signed_int` (27, atomic) = "-"? DIGIT+
-`float_inner` (28, atomic) = DIGIT+ "." DIGIT+
-`int_inner` (29, atomic) = DIGIT+
-`identifier` (30, atomic) = (ALPHA | "_") (ALNUM | "_")*
-)peg";
-
-constexpr std::array<std::string_view, style_rule_count> rule_names = {
-    "EOI",           "WHITESPACE",     "COMMENT",        "line_comment",
-    "block_comment", "stylesheet",     "import_stmt",    "rule_block",
-    "selector",      "id_selector",    "type_selector",  "pseudo_selector",
-    "universal_selector", "property_decl", "property_name", "property_value",
-    "color_value",   "length_value",   "tuple_value",    "string_literal",
-    "string_inner",  "bool_value",     "float_value",    "int_value",
-    "keyword_value", "number",         "signed_float",   "signed_int",
-    "float_inner",   "int_inner",      "identifier",
-};
-
 // In the order the reader compares them, which differs from the enum's.
 constexpr std::array<std::pair<std::string_view, PseudoElement>, 13> pseudo_elements = {{
     {"background", PseudoElement::Background},
@@ -283,13 +235,15 @@ class Reader {
 
 std::string_view style_rule_name(StyleGrammarRule rule) {
   auto index = static_cast<std::size_t>(rule);
-  return index < rule_names.size() ? rule_names[index] : std::string_view();
+  return index < style_rule_names.size() ? style_rule_names[index] : std::string_view();
 }
 
 const peg::Grammar& style_grammar() {
-  // Loaded on first use; its rules are checked against `StyleGrammarRule`.
+  // Loaded on first use from stylesheet.peg. Unlike the source grammar, its implicit skip includes
+  // line breaks, and it runs inside the normal rules that read characters (colours, type
+  // selectors, string literals), which the reader has to live with.
   static const std::unique_ptr<peg::Grammar> grammar =
-      peg::load_builtin(style_rule_lines, {rule_names.begin(), rule_names.end()});
+      peg::load_builtin(style_rule_lines);
   return *grammar;
 }
 

@@ -12,48 +12,15 @@
 #include <variant>
 #include <vector>
 
+#include "generated/style_rules.hpp"
 #include "model/stylesheet.hpp"
 #include "peg/node_view.hpp"
 #include "syntax/diagnostic.hpp"
 
 namespace vorn {
 
-// The stylesheet grammar's rules in grammar order; each value's text is its rule name.
-enum class StyleGrammarRule : std::uint8_t {
-  EOI = 0,
-  WHITESPACE = 1,
-  COMMENT = 2,
-  line_comment = 3,
-  block_comment = 4,
-  stylesheet = 5,
-  import_stmt = 6,
-  rule_block = 7,
-  selector = 8,
-  id_selector = 9,
-  type_selector = 10,
-  pseudo_selector = 11,
-  universal_selector = 12,
-  property_decl = 13,
-  property_name = 14,
-  property_value = 15,
-  color_value = 16,
-  length_value = 17,
-  tuple_value = 18,
-  string_literal = 19,
-  string_inner = 20,
-  bool_value = 21,
-  float_value = 22,
-  int_value = 23,
-  keyword_value = 24,
-  number = 25,
-  signed_float = 26,
-  signed_int = 27,
-  float_inner = 28,
-  int_inner = 29,
-  identifier = 30,
-};
-
-inline constexpr std::size_t style_rule_count = 31;
+// `StyleGrammarRule`, `style_rule_count` and `style_rule_names` are generated from stylesheet.peg
+// at build time.
 
 std::string_view style_rule_name(StyleGrammarRule rule);
 

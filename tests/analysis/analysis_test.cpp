@@ -88,6 +88,24 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
   EXPECT_TRUE(unsaved.state->resolved_uses.empty());
 }
 
+// The rule check sees the connections; the kept state, which no request reads them from, does not.
+TEST(Analyze, ConnectionsAreCheckedButNotKept) {
+  MemoryWorkspace memory;
+  const std::string text =
+      "# vorn-version: 0.6.0\npart R {\n  pins {\n    a: passive @1\n    b: passive @2\n  }\n"
+      "  symbol: resistor\n}\nmodule Top {\n  instances {\n    r1: R\n    r2: R\n  }\n"
+      "  connections {\n    r1.a -> r2.a\n    r1.b -> r2.b\n  }\n}\n";
+  const Analysis analysis = analyze("untitled:main.vorn", text, memory.workspace);
+  ASSERT_NE(analysis.state, nullptr);
+  EXPECT_TRUE(analysis.findings.empty()) << test::render(analysis.findings)[0];
+  ASSERT_EQ(analysis.state->ast.modules.size(), 1U);
+  EXPECT_EQ(analysis.state->ast.modules[0].instances.size(), 2U);
+  EXPECT_TRUE(analysis.state->ast.modules[0].connections.empty());
+  ASSERT_EQ(analysis.state->ir_modules.size(), 1U);
+  EXPECT_EQ(analysis.state->ir_modules[0].instances.size(), 2U);
+  EXPECT_TRUE(analysis.state->ir_modules[0].connections.empty());
+}
+
 // Keystrokes in an unchanged folder: the same findings, without listing the folder again or
 // parsing the imports again; a project file added later is seen at once.
 TEST(Analyze, RepeatedAnalysesReuseTheFolderAndTheImports) {

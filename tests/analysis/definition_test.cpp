@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "marked_text.hpp"
 #include "syntax/parse_source.hpp"
 
 namespace vorn {
@@ -18,10 +19,10 @@ std::unique_ptr<DocumentState> state_of(std::string text) {
   return state;
 }
 
-// "uri bytes start-end", "level: message", or "none".
+// "uri bytes start-end" ("doc" for the document itself), "level: message", or "none".
 std::string describe(const DefinitionOutcome& outcome) {
   if (const auto* target = std::get_if<DefinitionLocation>(&outcome)) {
-    return target->uri + " bytes " + std::to_string(target->span.start) + "-" +
+    return target->uri.value_or("doc") + " bytes " + std::to_string(target->span.start) + "-" +
            std::to_string(target->span.end);
   }
   if (const auto* status = std::get_if<DrillDownStatus>(&outcome)) {
@@ -30,15 +31,13 @@ std::string describe(const DefinitionOutcome& outcome) {
   return "none";
 }
 
-// The outcome for the cursor `offset` characters into the first `snippet` of the first line
-// holding it.
-std::string find_at(const DocumentState& state, std::string_view snippet, std::uint32_t offset = 0) {
-  const std::size_t found = state.text.find(snippet);
+// The outcome with the cursor at the "$0" of `snippet`, found in the text with the marker taken
+// out.
+std::string find_at(const DocumentState& state, std::string_view snippet) {
+  const test::MarkedText marked = test::unmark(snippet);
+  const std::size_t found = state.text.find(marked.text);
   EXPECT_NE(found, std::string::npos) << snippet;
-  const std::size_t line_start = state.text.rfind('\n', found) + 1;
-  const auto line = static_cast<std::uint32_t>(std::count(state.text.begin(), state.text.begin() + found, '\n'));
-  return describe(find_definition(state, "doc", line,
-                                  static_cast<std::uint32_t>(found - line_start) + offset));
+  return describe(find_definition(state, Cursor{found + marked.cursor}));
 }
 
 TEST(FindDefinition, EarlierStepsAndEarlierDefinitionsWin) {
@@ -51,13 +50,13 @@ TEST(FindDefinition, EarlierStepsAndEarlierDefinitionsWin) {
   const std::string net_target = "doc bytes " + std::to_string(net) + "-" +
                                  std::to_string(state->text.find('\n', net));
   // A part before a module of the same name; a block primitive before both.
-  EXPECT_EQ(find_at(*state, "module Twin", 8), "info: No implementation to drill down into (block primitive)");
+  EXPECT_EQ(find_at(*state, "module T$0win"), "info: No implementation to drill down into (block primitive)");
   // An earlier module's net before a later module of that name.
-  EXPECT_EQ(find_at(*state, "module Second", 8), net_target);
+  EXPECT_EQ(find_at(*state, "module S$0econd"), net_target);
 
   const auto plain = state_of(
       "part Twin {\n  pins {\n    a: passive\n  }\n  symbol: resistor\n}\nmodule Twin {\n}\n");
-  EXPECT_EQ(find_at(*plain, "module Twin", 8),
+  EXPECT_EQ(find_at(*plain, "module T$0win"),
             "doc bytes 0-" + std::to_string(plain->text.find("}\nmodule") + 1));
 }
 
@@ -69,14 +68,14 @@ TEST(FindDefinition, UsePathsAndImportedFiles) {
   state->imported_definitions = {{"Gone", "relative/far.vlib", text, Span{0, 12, 1, 1}, DefinitionKind::Part}};
 
   // The quoted form's path is the whole statement, its keyword included.
-  for (const char* word : {"use \"lib", "lib/x", "vlib\""}) {
+  for (const char* word : {"$0use \"lib", "$0lib/x", "$0vlib\""}) {
     EXPECT_EQ(find_at(*state, word), "file:///a%20dir/lib/x.vlib bytes 0-0") << word;
   }
   // A file without a URI gives no target; a used type without one is unresolved.
-  EXPECT_EQ(find_at(*state, "far"), "none");
-  EXPECT_EQ(find_at(*state, "U1: Gone", 4),
+  EXPECT_EQ(find_at(*state, "$0far"), "none");
+  EXPECT_EQ(find_at(*state, "U1: $0Gone"),
             "warning: Unresolved reference `Gone` \xE2\x80\x94 no target to open");
-  EXPECT_EQ(find_at(*state, "U2: Lost", 4),
+  EXPECT_EQ(find_at(*state, "U2: $0Lost"),
             "warning: Unresolved reference `Lost` \xE2\x80\x94 no target to open");
 }
 

@@ -1,9 +1,12 @@
 // Parses each input from `file` and from `project_file`, checks the shape of every result, and
-// checks that the first-set shortcut changes nothing against plain interpretation.
+// checks that neither the shortcuts nor the generated parser change anything against plain
+// interpretation: the generated parser must accept exactly what the interpreter accepts, with the
+// same nodes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "grammar/grammar.hpp"
 
@@ -38,10 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vorn::peg::Grammar& grammar = vorn::vorn_grammar();
   vorn::peg::ParseOptions plain;
   plain.first_sets = false;
+  vorn::peg::ParseOptions interpreter;
+  interpreter.compiled = false;
   for (vorn::Rule entry : {vorn::Rule::file, vorn::Rule::project_file}) {
     const auto id = static_cast<vorn::peg::RuleId>(entry);
     auto result = grammar.parse(id, text);
-    if (result != grammar.parse(id, text, plain)) fail("first sets changed the result");
+    const auto reference = grammar.parse(id, text, plain);
+    if (result != reference) fail("the default parse differs from plain interpretation");
+    if (grammar.parse(id, text, interpreter) != reference) fail("first sets changed the result");
+    std::vector<vorn::peg::Node> nodes;
+    const bool accepted = vorn::vorn_compiled_parser(id, text, nodes, vorn::peg::kDefaultMaxDepth);
+    // Without the margin `parse` gives it, the generated parser may get through a text that the
+    // interpreter finds too deep; it counts no more levels than the interpreter does.
+    const auto* expected = std::get_if<vorn::peg::Tree>(&reference);
+    const bool too_deep = !expected && std::get<vorn::peg::Error>(reference).too_deep;
+    if (!too_deep && accepted != (expected != nullptr))
+      fail("the generated parser and the interpreter disagree on acceptance");
+    if (accepted && expected && nodes != expected->nodes) fail("the generated parser made other nodes");
     if (auto* tree = std::get_if<vorn::peg::Tree>(&result)) {
       check_tree(*tree, size);
       continue;

@@ -58,23 +58,26 @@ TEST(InvalidBytes, OneColumnEverywhere) {
   EXPECT_EQ(engine.column, 5U);
   EXPECT_EQ(span.column, 5U);
   EXPECT_EQ(range, (Range{{0, 4}, {0, 5}}));
-  EXPECT_EQ(position_to_offset(LineIndex::build(text), range.start), 4U);
+  EXPECT_EQ(position_to_cursor(LineIndex::build(text), range.start), (Cursor{4, Cursor::Place::OnLine}));
 }
 
-TEST(PositionToOffset, StepsCharactersAndClampsToTheLine) {
+TEST(PositionToCursor, StepsCharactersAndClampsToTheLine) {
+  using enum Cursor::Place;
   constexpr std::string_view text = "a\xC3\xA9" "b\r\nx\xE2\x82\xAC\n";
   const LineIndex lines = LineIndex::build(text);
   const struct {
     Position position;
     std::uint64_t offset;
+    Cursor::Place place;
   } cases[] = {
-      {{0, 0}, 0}, {{0, 1}, 1}, {{0, 2}, 3}, {{0, 3}, 4},  // "é" is one character of two bytes
-      {{0, 4}, 5}, {{0, 9}, 5},                            // "\r" counts; the line ends at "\n"
-      {{1, 1}, 7}, {{1, 2}, 10}, {{1, 7}, 10},
-      {{2, 0}, 11}, {{2, 5}, 11}, {{9, 0}, 11},            // past the last line: the text's end
+      {{0, 0}, 0, OnLine}, {{0, 1}, 1, OnLine}, {{0, 2}, 3, OnLine},  // "é" is one character of two bytes
+      {{0, 3}, 4, OnLine}, {{0, 4}, 5, OnLine}, {{0, 9}, 5, PastLineEnd},  // "\r" counts; the line ends at "\n"
+      {{1, 1}, 7, OnLine}, {{1, 2}, 10, OnLine}, {{1, 3}, 10, PastLineEnd}, {{1, 7}, 10, PastLineEnd},
+      {{2, 0}, 11, OnLine}, {{2, 5}, 11, PastLineEnd},  // the empty line after the last "\n"
+      {{3, 0}, 11, PastLastLine}, {{9, 0}, 11, PastLastLine},  // past the last line: the text's end
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(position_to_offset(lines, c.position), c.offset)
+    EXPECT_EQ(position_to_cursor(lines, c.position), (Cursor{c.offset, c.place}))
         << c.position.line << ":" << c.position.character;
   }
 }

@@ -2,7 +2,7 @@
 // syntax errors with their positions, expected lists and standard texts.
 #include <gtest/gtest.h>
 
-#include "test_module_support.hpp"
+#include "module_support.hpp"
 
 namespace vorn::test::module {
 namespace {

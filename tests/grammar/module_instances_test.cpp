@@ -2,7 +2,7 @@
 // primitives, unit overrides; node shapes, where nodes end, and syntax errors.
 #include <gtest/gtest.h>
 
-#include "test_module_support.hpp"
+#include "module_support.hpp"
 
 namespace vorn::test::module {
 namespace {

@@ -55,8 +55,9 @@ TEST(RuleTable, DataFileHeaderAndNamesAgree) {
   ASSERT_EQ(rule_count, 308u);
   for (std::size_t r = 0; r < rule_count; ++r)
     EXPECT_EQ(g.rule_name(static_cast<peg::RuleId>(r)), rule_name(static_cast<Rule>(r))) << r;
-  // The enumerators of `Rule` carry the same names and numbers.
-  std::string header = read_file(std::filesystem::path(VORN_SOURCE_DIR) / "src/grammar/grammar.hpp");
+  // The enumerators of `Rule`, generated from the rule lines, carry the same names and numbers.
+  std::string header =
+      read_file(std::filesystem::path(VORN_BINARY_DIR) / "include/generated/vorn_rules.hpp");
   std::regex enumerator(R"(\n  (\w+) = (\d+))");
   std::size_t seen = 0;
   for (std::sregex_iterator it(header.begin(), header.end(), enumerator), end; it != end; ++it) {
@@ -160,6 +161,20 @@ TEST(GrammarParse, EmptyTextAndSamples) {
   }
 }
 
+// A copy of `text` cut short, with one byte replaced by a character the grammar cares about, or
+// with a few bytes removed.
+std::string damaged(std::string text, std::mt19937& rng) {
+  static const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*";
+  if (text.empty()) return text;
+  std::size_t at = rng() % text.size();
+  switch (rng() % 3) {
+    case 0: text.resize(at); break;
+    case 1: text[at] = junk[rng() % junk.size()]; break;
+    default: text.erase(at, 1 + rng() % 8); break;
+  }
+  return text;
+}
+
 // The first-set shortcut must never change a result: compare against plain interpretation on
 // the samples and on damaged copies of them.
 TEST(GrammarParse, FirstSetShortcutChangesNothing) {
@@ -167,24 +182,50 @@ TEST(GrammarParse, FirstSetShortcutChangesNothing) {
   peg::ParseOptions plain;
   plain.first_sets = false;
   std::mt19937 rng(7);
-  const std::string junk = " \t\r\n{}()[]x1:./\"#,-=@*";
   for (const auto& [name, text] : samples()) {
     for (int round = 0; round < 150; ++round) {
-      std::string t = text;
-      if (round > 0 && !t.empty()) {
-        std::size_t at = rng() % t.size();
-        switch (rng() % 3) {
-          case 0: t.resize(at); break;
-          case 1: t[at] = junk[rng() % junk.size()]; break;
-          default: t.erase(at, 1 + rng() % 8); break;
-        }
-      }
+      const std::string t = round > 0 ? damaged(text, rng) : text;
       for (Rule entry : {Rule::file, Rule::project_file}) {
         auto id = static_cast<peg::RuleId>(entry);
         ASSERT_TRUE(g.parse(id, t) == g.parse(id, t, plain)) << name << " round " << round << "\n" << t;
       }
     }
   }
+}
+
+// The parser generated from the rule lines must accept exactly the texts the interpreter accepts,
+// with the same nodes (it is called directly here: `parse` would hide a refusal by running the
+// interpreter instead). Its errors come from the interpreter, so only acceptance is compared.
+TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
+  const peg::Grammar& g = vorn_grammar();
+  peg::ParseOptions interpreter;
+  interpreter.compiled = false;
+  std::mt19937 rng(11);
+  std::vector<std::pair<std::string, std::string>> texts = samples();
+  for (const char* fixture : {"decl/custom_symbol.vorn", "decl/every_block.vproj",
+                              "decl/stdlib_sample.vlib", "module/circuit.vorn",
+                              "periphery/drawing_board.vorn"}) {
+    texts.emplace_back(fixture, read_file(std::filesystem::path(VORN_SOURCE_DIR) /
+                                          "tests/grammar/fixtures" / fixture));
+  }
+  std::size_t accepted = 0;
+  for (const auto& [name, text] : texts) {
+    for (int round = 0; round < 100; ++round) {
+      const std::string t = round > 0 ? damaged(text, rng) : text;
+      for (Rule entry : {Rule::file, Rule::project_file}) {
+        const auto id = static_cast<peg::RuleId>(entry);
+        const auto reference = g.parse(id, t, interpreter);
+        std::vector<peg::Node> nodes;
+        const bool ok = vorn_compiled_parser(id, t, nodes, peg::kDefaultMaxDepth);
+        ASSERT_EQ(ok, std::holds_alternative<peg::Tree>(reference)) << name << " round " << round << "\n" << t;
+        if (ok) {
+          ASSERT_TRUE(nodes == std::get<peg::Tree>(reference).nodes) << name << " round " << round;
+          ++accepted;
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, texts.size());  // the damaged copies are not all rejected
 }
 
 // Runs `f` on a thread with a 1 MB stack, as a server worker might.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "test_module_support.hpp"
+#include "module_support.hpp"
 
 namespace vorn::test::module {
 namespace {
