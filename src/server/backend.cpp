@@ -16,13 +16,9 @@ namespace {
 
 // Replaces the editor's list of findings for `uri` with `findings` of `text` (no document
 // version).
-void publish_diagnostics(const Client& client, const std::string& uri,
+void publish_diagnostics(const Client& client, std::string_view uri,
                          const std::vector<SourceDiagnostic>& findings, std::string_view text) {
-  std::vector<LspDiagnostic> diagnostics;
-  diagnostics.reserve(findings.size());
-  for (const SourceDiagnostic& finding : findings) push_lsp_diagnostic(diagnostics, finding, text);
-  client.send_notification("textDocument/publishDiagnostics",
-                           nlohmann::json{{"uri", uri}, {"diagnostics", diagnostics}});
+  client.send_notification(EncodedJson{publish_diagnostics_message(uri, findings, text)});
 }
 
 }  // namespace

@@ -145,6 +145,18 @@ void to_json(nlohmann::json& out, const Hover& hover);
 void to_json(nlohmann::json& out, const LspDocumentSymbol& symbol);
 void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic);
 
+// The same JSON text as the `to_json` forms above, written without a tree.
+void write_json(std::string& out, const Range& range);
+void write_json(std::string& out, const LspDiagnostic& diagnostic);
+void write_json(std::string& out, const LspDocumentSymbol& symbol);
+void write_json(std::string& out, const std::vector<LspDocumentSymbol>& symbols);
+
+// The "textDocument/publishDiagnostics" notification of `findings` of `text` as JSON text, the
+// same as the message built from `to_lsp_diagnostic` of each finding.
+std::string publish_diagnostics_message(std::string_view uri,
+                                        const std::vector<SourceDiagnostic>& findings,
+                                        std::string_view text);
+
 // The whole notification message; its parameters keep the order uri, range, level, message.
 nlohmann::ordered_json drill_down_status_notification(const DrillDownStatusParams& params);
 
