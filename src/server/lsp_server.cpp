@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "server/json_reader.hpp"
 #include "server/transport.hpp"
 
 namespace vorn {
@@ -111,7 +112,7 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
 
 Incoming decode_message(std::string_view body) {
   Incoming undecodable{Incoming::Kind::Undecodable, {}, {}, {}, false};
-  nlohmann::json message = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json message = parse_json(body);
   if (!message.is_object()) return undecodable;
   const auto version = message.find("jsonrpc");
   if (version == message.end() || *version != "2.0") return undecodable;
