@@ -55,6 +55,17 @@ void from_json(nlohmann::json&& in, DidChangeTextDocumentParams& out) {
   if (!changes.empty()) out.text = take_string(changes.front().at("text"));
 }
 
+bool changes_text_of(const nlohmann::json& in, std::string_view uri) {
+  try {
+    TextDocumentIdentifier document;
+    from_json(in.at("textDocument"), document);
+    const auto& changes = in.at("contentChanges").get_ref<const nlohmann::json::array_t&>();
+    return document.uri == uri && !changes.empty() && changes.front().at("text").is_string();
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
 void from_json(const nlohmann::json& in, FileEvent& out) {
   out.uri = in.at("uri").get_ref<const std::string&>();
 }

@@ -127,6 +127,9 @@ void from_json(const nlohmann::json& in, TextDocumentPositionParams& out);
 void from_json(nlohmann::json&& in, DidOpenTextDocumentParams& out);
 void from_json(nlohmann::json&& in, DidChangeTextDocumentParams& out);
 void from_json(const nlohmann::json& in, FileEvent& out);
+// Whether `in` reads as a DidChangeTextDocumentParams of `uri` that carries a text; the text is
+// not copied.
+bool changes_text_of(const nlohmann::json& in, std::string_view uri);
 void from_json(const nlohmann::json& in, DidChangeWatchedFilesParams& out);
 
 // Positions and ranges write their members in the order line, character and start, end where
