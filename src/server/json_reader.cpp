@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/transport.hpp"
 #include "text/utf8.hpp"
 
 namespace vorn {
@@ -29,39 +30,6 @@ std::size_t closing_quote(std::string_view text, std::size_t open) {
     while (text[quote - 1 - backslashes] == '\\') ++backslashes;
     if (backslashes % 2 == 0) return quote;
     from = quote + 1;
-  }
-}
-
-std::optional<std::uint32_t> hex4(std::string_view raw, std::size_t at) {
-  if (raw.size() - at < 4) return std::nullopt;
-  std::uint32_t value = 0;
-  for (std::size_t k = at; k < at + 4; ++k) {
-    const char c = raw[k];
-    const std::uint32_t digit = c >= '0' && c <= '9'   ? c - '0'
-                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                       : 16;
-    if (digit == 16) return std::nullopt;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-void append_utf8(std::string& out, std::uint32_t value) {
-  if (value < 0x80) {
-    out += static_cast<char>(value);
-  } else if (value < 0x800) {
-    out += static_cast<char>(0xC0 | (value >> 6));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    out += static_cast<char>(0xE0 | (value >> 12));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (value >> 18));
-    out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
   }
 }
 
@@ -98,12 +66,11 @@ std::optional<std::string> decode_string(std::string_view raw) {
       case 'u': break;
       default: return std::nullopt;
     }
-    std::optional<std::uint32_t> value = hex4(raw, at);
+    std::optional<std::uint32_t> value = unicode_escape(raw, at - 2);
     if (!value || (*value >= 0xDC00 && *value <= 0xDFFF)) return std::nullopt;
     at += 4;
     if (*value >= 0xD800 && *value <= 0xDBFF) {
-      const std::optional<std::uint32_t> low =
-          raw.substr(at, 2) == "\\u" ? hex4(raw, at + 2) : std::nullopt;
+      const std::optional<std::uint32_t> low = unicode_escape(raw, at);
       if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
       value = 0x10000 + ((*value - 0xD800) << 10) + (*low - 0xDC00);
       at += 6;
