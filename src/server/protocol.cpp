@@ -256,9 +256,4 @@ LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_vie
   };
 }
 
-void push_lsp_diagnostic(std::vector<LspDiagnostic>& out, const SourceDiagnostic& finding,
-                         std::string_view text) {
-  out.push_back(to_lsp_diagnostic(finding, text));
-}
-
 }  // namespace vorn

@@ -173,7 +173,4 @@ Range span_to_range(const Span& span, std::string_view text);
 
 LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_view text);
 
-void push_lsp_diagnostic(std::vector<LspDiagnostic>& out, const SourceDiagnostic& finding,
-                         std::string_view text);
-
 }  // namespace vorn
