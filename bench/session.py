@@ -214,6 +214,9 @@ def memory(args, directory):
     held = server.status("VmRSS")
     server.time_to_publish({"jsonrpc": "2.0", "method": "textDocument/didClose",
                             "params": {"textDocument": {"uri": uri}}}, uri)
+    # The server frees the document after its last publication; the answer to a request sent
+    # next comes once that is done.
+    server.request("textDocument/documentSymbol", {"textDocument": {"uri": uri}}, "settled")
     closed = server.status("VmRSS")
     server.close()
     size = len(big.encode())

@@ -54,6 +54,14 @@ std::optional<std::string_view> DrcIgnoreScanner::line(std::uint32_t number) {
 
 std::vector<std::string> DrcIgnoreScanner::scan(const Span& span) {
   if (text_.empty() || span.line == 0) return {};
+  if (span.line != answered_line_) {
+    answered_codes_ = scan_line(span);
+    answered_line_ = span.line;
+  }
+  return answered_codes_;
+}
+
+std::vector<std::string> DrcIgnoreScanner::scan_line(const Span& span) {
   std::optional<std::string_view> above;
   if (span.line >= 2) above = line(span.line - 1);
   if (std::optional<std::string_view> own = line(span.line)) {

@@ -29,10 +29,14 @@ class DrcIgnoreScanner {
   std::vector<std::string> scan(const Span& span);
 
  private:
+  std::vector<std::string> scan_line(const Span& span);
   // The text of line `number` without its line break, when the text has that line.
   std::optional<std::string_view> line(std::uint32_t number);
 
   std::string_view text_;
+  // The answer depends on the line alone; many instances on one long line ask for it in a row.
+  std::uint32_t answered_line_ = 0;
+  std::vector<std::string> answered_codes_;
   std::size_t line_start_ = 0;  // offset where line `line_number_` begins
   std::uint32_t line_number_ = 1;
 };

@@ -1,8 +1,11 @@
 #include "server/backend.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,14 +21,34 @@ namespace {
 
 // Replaces the editor's list of findings for `uri` with `findings` of `text` (no document
 // version).
-void publish_diagnostics(const Client& client, const std::string& uri,
+void publish_diagnostics(const Client& client, std::string_view uri,
                          const std::vector<SourceDiagnostic>& findings, std::string_view text) {
-  std::vector<LspDiagnostic> diagnostics;
-  diagnostics.reserve(findings.size());
-  for (const SourceDiagnostic& finding : findings) push_lsp_diagnostic(diagnostics, finding, text);
-  client.send_notification("textDocument/publishDiagnostics",
-                           nlohmann::json{{"uri", uri}, {"diagnostics", diagnostics}});
+  client.send_notification(EncodedJson{publish_diagnostics_message(uri, findings, text)});
 }
+
+// Parameters small enough to copy for a look at whether they decode.
+template <typename Record>
+std::optional<Record> decoded(const nlohmann::json& params) {
+  try {
+    return decode_params<Record>(nlohmann::json(params));
+  } catch (const InvalidParams&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the message waiting next replaces or closes the document `uri`, so that an analysis of
+// its current text would be published only to be replaced at once.
+bool superseded(const Lookahead& lookahead, std::string_view uri) {
+  return lookahead.next_is("textDocument/didChange",
+                           [uri](const nlohmann::json& next) { return changes_text_of(next, uri); }) ||
+         lookahead.next_is("textDocument/didClose", [uri](const nlohmann::json& next) {
+           const auto close = decoded<TextDocumentParams>(next);
+           return close && close->text_document.uri == uri;
+         });
+}
+
+// About twenty times as much state as text is freed with it.
+constexpr std::size_t trim_after_text = 1024 * 1024;
 
 }  // namespace
 
@@ -54,7 +77,19 @@ void Backend::did_open(DidOpenTextDocumentParams params) {
 
 void Backend::did_change(DidChangeTextDocumentParams params) {
   if (!params.text) return;
-  analyze_document(*this, std::move(params.text_document.uri), std::move(*params.text));
+  std::string& uri = params.text_document.uri;
+  if (superseded(lookahead, uri)) {
+    // Only stored: nothing can read it before the newer message replaces it, but whatever comes
+    // after starts from the newest text the editor sent, as it would after an analysis.
+    if (document_kind(uri) == DocumentKind::Source) {
+      const std::size_t size = params.text->size();
+      drop_state(documents.insert_or_replace(
+                     std::move(uri), std::make_shared<const DocumentState>(std::move(*params.text))),
+                 size);
+    }
+    return;
+  }
+  analyze_document(*this, std::move(uri), std::move(*params.text));
 }
 
 void Backend::did_save(const TextDocumentParams& params) {
@@ -66,26 +101,48 @@ void Backend::did_save(const TextDocumentParams& params) {
 
 void Backend::did_close(const TextDocumentParams& params) {
   const std::string& uri = params.text_document.uri;
-  documents.remove(uri);
+  DocumentStore::Snapshot closed = documents.remove(uri);
   workspace.forget_document(uri);
   publish_diagnostics(client, uri, {}, {});
+  drop_state(std::move(closed), 0);
 }
 
 void Backend::did_change_watched_files(const DidChangeWatchedFilesParams& params) {
   // Whatever changed, a kept directory listing or project file may be stale now.
   workspace.forget_folders();
   // Only project and library files change what an analysis finds beyond the document itself.
-  const bool relevant =
+  reanalysis_pending =
+      reanalysis_pending ||
       std::any_of(params.changes.begin(), params.changes.end(), [](const FileEvent& change) {
         const std::string_view extension = path_extension(uri_path(change.uri));
         return ascii_iequals(extension, "vproj") || ascii_iequals(extension, "vlib");
       });
-  if (!relevant) return;
+  // A run of batches re-analyses each document once, after the last of them.
+  if (!reanalysis_pending ||
+      lookahead.next_is("workspace/didChangeWatchedFiles", [](const nlohmann::json& next) {
+        return decoded<DidChangeWatchedFilesParams>(next).has_value();
+      })) {
+    return;
+  }
+  reanalysis_pending = false;
   std::vector<std::pair<std::string, std::string>> snapshot;
   documents.for_each([&snapshot](const std::string& uri, const DocumentState& state) {
     snapshot.emplace_back(uri, state.text);
   });
   for (auto& [uri, text] : snapshot) analyze_document(*this, std::move(uri), std::move(text));
+}
+
+void Backend::drop_state(DocumentStore::Snapshot state, std::size_t kept_text) {
+  if (state == nullptr) return;
+  const std::size_t freed_text = state->text.size();
+  state.reset();
+  if (freed_text <= kept_text) return;
+  text_freed_since_trim += freed_text - kept_text;
+  if (text_freed_since_trim < trim_after_text) return;
+  text_freed_since_trim = 0;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
@@ -94,23 +151,31 @@ void analyze_document(Backend& backend, std::string uri, std::string text) {
     // A copy: when the analysis fails, later requests and edits still start from the new text.
     analysis = backend.analyzer(uri, text, backend.workspace);
   } catch (const std::exception& failure) {
+    DocumentStore::Snapshot replaced;
+    const std::size_t size = text.size();
     if (document_kind(uri) == DocumentKind::Source) {
-      backend.documents.insert_or_replace(uri, std::make_shared<const DocumentState>(std::move(text)));
+      replaced = backend.documents.insert_or_replace(
+          uri, std::make_shared<const DocumentState>(std::move(text)));
     }
     backend.client.send_notification(
         "window/showMessage",
         {{"type", 1}, {"message", "vorn-lsp could not analyse " + uri + ": " + failure.what()}});
+    backend.drop_state(std::move(replaced), size);
     return;
   }
   // Stored before the publish, so a request that follows the findings sees the state they came
-  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
+  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile. The
+  // state replaced is freed only after the publication has gone out.
   const std::shared_ptr<const DocumentState> state = analysis.state;
-  if (state != nullptr) backend.documents.insert_or_replace(uri, std::move(analysis.state));
+  DocumentStore::Snapshot replaced;
+  if (state != nullptr) replaced = backend.documents.insert_or_replace(uri, std::move(analysis.state));
   publish_diagnostics(backend.client, uri, analysis.findings,
                       state != nullptr ? std::string_view(state->text) : analysis.text);
+  backend.drop_state(std::move(replaced), state != nullptr ? state->text.size() : 0);
 }
 
 void register_handlers(LspServer& server, Backend& backend) {
+  backend.lookahead = server.lookahead();
   server.on_request("initialize", [&backend](nlohmann::json) { return backend.initialize(); });
   server.on_request("shutdown", [&backend](nlohmann::json) { return backend.shutdown(); },
                     LspServer::Params::None);

@@ -2,6 +2,7 @@
 // document synchronisation methods.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Backend {
       : client(std::move(client_handle)), workspace(workspace_ref) {}
 
   Client client;
+  Lookahead lookahead;  // what waits after the message being handled (set by register_handlers)
   DocumentStore documents;
   Workspace& workspace;  // everything the analyses read beyond the documents' texts
   // What analyses a document; tests put a failing one here.
@@ -35,6 +37,16 @@ struct Backend {
   void did_save(const TextDocumentParams& params);
   void did_close(const TextDocumentParams& params);
   void did_change_watched_files(const DidChangeWatchedFilesParams& params);
+
+  // Frees a snapshot taken out of the store, after whatever had to go out first. Once the freed
+  // snapshots have held much more text than the ones that replaced them (`kept_text` bytes),
+  // the memory goes back to the system: the allocator would keep it for the process otherwise.
+  void drop_state(DocumentStore::Snapshot state, std::size_t kept_text);
+
+  // A batch of watched files that changed project or library files, whose re-analysis waits for
+  // the batch right behind it.
+  bool reanalysis_pending = false;
+  std::size_t text_freed_since_trim = 0;
 };
 
 // The fixed answer to "initialize".

@@ -26,14 +26,21 @@ class DocumentStore {
     return entry == documents_.end() ? nullptr : entry->second;
   }
 
-  void insert_or_replace(std::string uri, Snapshot state) {
-    documents_.insert_or_assign(std::move(uri), std::move(state));
+  // Each returns the snapshot it took out of the store (null when there was none), so the caller
+  // decides when a large one is freed.
+  Snapshot insert_or_replace(std::string uri, Snapshot state) {
+    const auto entry = documents_.try_emplace(std::move(uri)).first;
+    std::swap(entry->second, state);
+    return state;
   }
 
   // Nothing to remove is fine.
-  void remove(std::string_view uri) {
+  Snapshot remove(std::string_view uri) {
     const auto entry = documents_.find(uri);
-    if (entry != documents_.end()) documents_.erase(entry);
+    if (entry == documents_.end()) return nullptr;
+    Snapshot removed = std::move(entry->second);
+    documents_.erase(entry);
+    return removed;
   }
 
   // Visits every entry in unspecified order; `visit` must not change the store.

@@ -89,6 +89,12 @@ std::optional<std::vector<LspDocumentSymbol>> document_symbol(const Backend& bac
   return symbols;
 }
 
+EncodedJson encode_answer(std::vector<LspDocumentSymbol>&& symbols) {
+  EncodedJson out;
+  write_json(out.text, symbols);
+  return out;
+}
+
 void register_editor_requests(LspServer& server, Backend& backend) {
   serve_query(server, backend, "textDocument/completion", completion);
   serve_query(server, backend, "textDocument/hover", hover);

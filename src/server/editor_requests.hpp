@@ -23,6 +23,9 @@ std::optional<std::vector<Location>> references(const Backend& backend,
 std::optional<std::vector<LspDocumentSymbol>> document_symbol(const Backend& backend,
                                                               const TextDocumentParams& params);
 
+// An outline can be large: it goes out as text written straight from the records.
+EncodedJson encode_answer(std::vector<LspDocumentSymbol>&& symbols);
+
 // Connects the five methods above to `server`.
 void register_editor_requests(LspServer& server, Backend& backend);
 

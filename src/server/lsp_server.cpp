@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "server/json_reader.hpp"
 #include "server/transport.hpp"
 
 namespace vorn {
@@ -21,8 +22,12 @@ class OutputChannel {
 
   template <class Json>
   void send(const Json& message) {
+    send_text(encode_message(message));
+  }
+
+  void send_text(std::string_view message) {
     if (closed_) return;
-    if (!write_all(output_fd_, frame_message(encode_message(message)))) closed_ = true;
+    if (!write_all(output_fd_, frame_message(message))) closed_ = true;
   }
 
   bool closed() const { return closed_; }
@@ -32,10 +37,6 @@ class OutputChannel {
   int output_fd_;
   bool closed_ = false;
 };
-
-namespace {
-
-bool valid_id(const nlohmann::json& id) { return id.is_number_integer() || id.is_string(); }
 
 // The queue between the reader thread and the handler thread.
 class MessageQueue {
@@ -56,6 +57,12 @@ class MessageQueue {
     return message;
   }
 
+  template <typename Test>
+  bool front_matches(Test&& test) {
+    std::lock_guard lock(mutex_);
+    return !queue_.empty() && test(queue_.front());
+  }
+
   // Marks a request that is still waiting; one already taken is answered normally.
   void cancel(const nlohmann::json& id) {
     std::lock_guard lock(mutex_);
@@ -69,6 +76,10 @@ class MessageQueue {
   std::condition_variable ready_;
   std::deque<Incoming> queue_;
 };
+
+namespace {
+
+bool valid_id(const nlohmann::json& id) { return id.is_number_integer() || id.is_string(); }
 
 void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
   FrameReader reader(input_fd, stop_fd);
@@ -101,7 +112,7 @@ void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
 
 Incoming decode_message(std::string_view body) {
   Incoming undecodable{Incoming::Kind::Undecodable, {}, {}, {}, false};
-  nlohmann::json message = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json message = parse_json(body);
   if (!message.is_object()) return undecodable;
   const auto version = message.find("jsonrpc");
   if (version == message.end() || *version != "2.0") return undecodable;
@@ -158,12 +169,30 @@ void Client::send_notification(const nlohmann::ordered_json& message) const {
   if (may_notify()) connection_->send(message);
 }
 
+void Client::send_notification(const EncodedJson& message) const {
+  if (may_notify()) connection_->send_text(message.text);
+}
+
+Lookahead::Lookahead(std::shared_ptr<MessageQueue> queue) : queue_(std::move(queue)) {}
+
+bool Lookahead::next_is(std::string_view method,
+                        const std::function<bool(const nlohmann::json& params)>& test) const {
+  return queue_ != nullptr && queue_->front_matches([&](const Incoming& next) {
+    return next.kind == Incoming::Kind::Notification && next.method == method && next.params &&
+           test(*next.params);
+  });
+}
+
 LspServer::LspServer(int input_fd, int output_fd)
-    : input_fd_(input_fd), connection_(std::make_shared<OutputChannel>(output_fd)) {}
+    : input_fd_(input_fd),
+      connection_(std::make_shared<OutputChannel>(output_fd)),
+      queue_(std::make_shared<MessageQueue>()) {}
 
 LspServer::~LspServer() = default;
 
 Client LspServer::client() const { return Client(connection_); }
+
+Lookahead LspServer::lookahead() const { return Lookahead(queue_); }
 
 void LspServer::on_request(std::string method, RequestHandler handler, Params params) {
   requests_[std::move(method)] = Route{std::move(handler), params};
@@ -176,10 +205,9 @@ void LspServer::on_notification(std::string method, NotificationHandler handler)
 LspServer::Outcome LspServer::serve() {
   int stop[2];
   if (::pipe2(stop, O_CLOEXEC) != 0) return Outcome::NoReader;
-  MessageQueue queue;
   std::thread reader;
   try {
-    reader = std::thread(read_messages, input_fd_, stop[0], std::ref(queue));
+    reader = std::thread(read_messages, input_fd_, stop[0], std::ref(*queue_));
   } catch (const std::system_error&) {
     ::close(stop[0]);
     ::close(stop[1]);
@@ -187,7 +215,7 @@ LspServer::Outcome LspServer::serve() {
   }
 
   while (!exit_ && !connection_->closed()) {
-    Incoming message = queue.pop();
+    Incoming message = queue_->pop();
     if (message.kind == Incoming::Kind::End) break;
     handle(message);
   }
@@ -237,7 +265,7 @@ void LspServer::handle_request(Incoming& message) {
     return respond_error(message.id, error_code::invalid_params, "Missing params field");
   }
 
-  nlohmann::json result;
+  Answer result;
   try {
     result = route->second.handler(message.params ? std::move(*message.params) : nlohmann::json());
   } catch (const InvalidParams&) {
@@ -267,8 +295,16 @@ void LspServer::handle_notification(Incoming& message) {
   }
 }
 
-void LspServer::respond(const nlohmann::json& id, nlohmann::json result) {
-  connection_->send(nlohmann::json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+void LspServer::respond(const nlohmann::json& id, Answer result) {
+  if (auto* tree = std::get_if<nlohmann::json>(&result)) {
+    connection_->send(nlohmann::json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(*tree)}});
+    return;
+  }
+  // The members in the order the tree above sorts them.
+  std::string message = "{\"id\":" + encode_message(id) + R"(,"jsonrpc":"2.0","result":)";
+  message += std::get<EncodedJson>(result).text;
+  message += '}';
+  connection_->send_text(message);
 }
 
 void LspServer::respond_error(const nlohmann::json& id, int code, std::string_view message,

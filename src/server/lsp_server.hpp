@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,17 @@ Incoming decode_message(std::string_view body);
 std::string encode_message(const nlohmann::json& message);
 std::string encode_message(const nlohmann::ordered_json& message);
 
+// A value already written as JSON text (as `encode_message` would write it), sent as it stands.
+struct EncodedJson {
+  std::string text;
+};
+
+// What a request handler answers: a tree, or text a handler wrote itself because the tree of a
+// large answer would cost more than the answer.
+using Answer = std::variant<nlohmann::json, EncodedJson>;
+
 class OutputChannel;
+class MessageQueue;
 
 // The handle through which handlers send notifications to the editor. Copies share one connection.
 // Notifications go out only while the state is initialised or shut down; otherwise they are dropped.
@@ -56,12 +67,29 @@ class Client {
   void send_notification(std::string_view method, nlohmann::json params) const;
   // A whole notification message whose members keep the order they were written in.
   void send_notification(const nlohmann::ordered_json& message) const;
+  void send_notification(const EncodedJson& message) const;
 
  private:
   bool may_notify() const;
   friend class LspServer;
   explicit Client(std::shared_ptr<OutputChannel> connection);
   std::shared_ptr<OutputChannel> connection_;
+};
+
+// What a handler may see of the message that waits after the one it handles, to skip work that
+// message makes useless. Copies share one queue; a default one never sees anything waiting.
+class Lookahead {
+ public:
+  Lookahead() = default;
+  // Whether the message that waits next (if any has arrived) is a notification of `method` whose
+  // parameters `test` accepts.
+  bool next_is(std::string_view method,
+               const std::function<bool(const nlohmann::json& params)>& test) const;
+
+ private:
+  friend class LspServer;
+  explicit Lookahead(std::shared_ptr<MessageQueue> queue);
+  std::shared_ptr<MessageQueue> queue_;
 };
 
 // Thrown when parameters cannot be read as the record a handler takes.
@@ -82,14 +110,16 @@ Record decode_params(nlohmann::json&& params) {
   return record;
 }
 
-// An answer written through its `to_json`; an empty optional answers null.
-template <typename Answer>
-nlohmann::json encode_answer(Answer&& answer) {
-  return nlohmann::json(std::forward<Answer>(answer));
+// An answer written through its `to_json`, unless an overload for its type writes it as text; an
+// empty optional answers null.
+template <typename Value>
+nlohmann::json encode_answer(Value&& answer) {
+  return nlohmann::json(std::forward<Value>(answer));
 }
-template <typename Answer>
-nlohmann::json encode_answer(std::optional<Answer>&& answer) {
-  return answer ? encode_answer(std::move(*answer)) : nlohmann::json(nullptr);
+template <typename Value>
+Answer encode_answer(std::optional<Value>&& answer) {
+  if (!answer) return nlohmann::json(nullptr);
+  return encode_answer(std::move(*answer));
 }
 
 class LspServer {
@@ -97,7 +127,7 @@ class LspServer {
   // Handlers take the parameters as JSON. A handler that throws InvalidParams answers a request
   // with "Invalid params"; any other std::exception answers it with "Internal error" (its text in
   // `data`). A notification that throws is dropped. Serving goes on either way.
-  using RequestHandler = std::function<nlohmann::json(nlohmann::json params)>;
+  using RequestHandler = std::function<Answer(nlohmann::json params)>;
   using NotificationHandler = std::function<void(nlohmann::json params)>;
 
   enum class Params : std::uint8_t { Required, None };
@@ -108,6 +138,7 @@ class LspServer {
   LspServer& operator=(const LspServer&) = delete;
 
   Client client() const;
+  Lookahead lookahead() const;
 
   // "initialize" and "shutdown" move the life-cycle state after their handler has answered;
   // "exit" is the framework's own and needs no handler.
@@ -143,12 +174,13 @@ class LspServer {
   void handle(Incoming& message);
   void handle_request(Incoming& message);
   void handle_notification(Incoming& message);
-  void respond(const nlohmann::json& id, nlohmann::json result);
+  void respond(const nlohmann::json& id, Answer result);
   void respond_error(const nlohmann::json& id, int code, std::string_view message,
                      std::optional<std::string_view> data = std::nullopt);
 
   int input_fd_;
   std::shared_ptr<OutputChannel> connection_;
+  std::shared_ptr<MessageQueue> queue_;
   std::unordered_map<std::string, Route> requests_;
   std::unordered_map<std::string, NotificationHandler> notifications_;
   bool exit_ = false;

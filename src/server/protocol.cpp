@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "server/json_writer.hpp"
 #include "server/lsp_server.hpp"
 #include "text/utf8.hpp"
 
@@ -54,6 +55,17 @@ void from_json(nlohmann::json&& in, DidChangeTextDocumentParams& out) {
   if (!changes.empty()) out.text = take_string(changes.front().at("text"));
 }
 
+bool changes_text_of(const nlohmann::json& in, std::string_view uri) {
+  try {
+    TextDocumentIdentifier document;
+    from_json(in.at("textDocument"), document);
+    const auto& changes = in.at("contentChanges").get_ref<const nlohmann::json::array_t&>();
+    return document.uri == uri && !changes.empty() && changes.front().at("text").is_string();
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
+
 void from_json(const nlohmann::json& in, FileEvent& out) {
   out.uri = in.at("uri").get_ref<const std::string&>();
 }
@@ -92,6 +104,106 @@ void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic) {
                        {"source", diagnostic.source},
                        {"message", diagnostic.message}};
   if (diagnostic.code) out["code"] = *diagnostic.code;
+}
+
+// The members below go in the order nlohmann::json sorts them.
+
+namespace {
+
+void write_position(std::string& out, Position position) {
+  out += "{\"character\":";
+  write_json_number(out, position.character);
+  out += ",\"line\":";
+  write_json_number(out, position.line);
+  out += '}';
+}
+
+void write_diagnostic(std::string& out, const Range& range, DiagnosticSeverity severity,
+                      const std::optional<std::string>& code, std::string_view source,
+                      std::string_view message) {
+  out += '{';
+  if (code) {
+    out += "\"code\":";
+    write_json_string(out, *code);
+    out += ',';
+  }
+  out += "\"message\":";
+  write_json_string(out, message);
+  out += ",\"range\":";
+  write_json(out, range);
+  out += ",\"severity\":";
+  write_json_number(out, static_cast<std::uint64_t>(severity));
+  out += ",\"source\":";
+  write_json_string(out, source);
+  out += '}';
+}
+
+// Unknown severity bytes cannot come from the checks; clamp rather than emit a bad value.
+DiagnosticSeverity lsp_severity(const SourceDiagnostic& finding) {
+  return static_cast<DiagnosticSeverity>(std::min<int>(finding.severity, 3) + 1);
+}
+
+constexpr std::string_view diagnostic_source = "vorn";
+
+}  // namespace
+
+void write_json(std::string& out, const Range& range) {
+  out += "{\"end\":";
+  write_position(out, range.end);
+  out += ",\"start\":";
+  write_position(out, range.start);
+  out += '}';
+}
+
+void write_json(std::string& out, const LspDiagnostic& diagnostic) {
+  write_diagnostic(out, diagnostic.range, diagnostic.severity, diagnostic.code, diagnostic.source,
+                   diagnostic.message);
+}
+
+void write_json(std::string& out, const LspDocumentSymbol& symbol) {
+  out += '{';
+  if (!symbol.children.empty()) {
+    out += "\"children\":";
+    write_json(out, symbol.children);
+    out += ',';
+  }
+  out += "\"detail\":";
+  write_json_string(out, symbol.detail);
+  out += ",\"kind\":";
+  write_json_number(out, static_cast<std::uint64_t>(symbol.kind));
+  out += ",\"name\":";
+  write_json_string(out, symbol.name);
+  out += ",\"range\":";
+  write_json(out, symbol.range);
+  out += ",\"selectionRange\":";
+  write_json(out, symbol.range);
+  out += '}';
+}
+
+void write_json(std::string& out, const std::vector<LspDocumentSymbol>& symbols) {
+  out += '[';
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    if (i > 0) out += ',';
+    write_json(out, symbols[i]);
+  }
+  out += ']';
+}
+
+std::string publish_diagnostics_message(std::string_view uri,
+                                        const std::vector<SourceDiagnostic>& findings,
+                                        std::string_view text) {
+  std::string out =
+      R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const SourceDiagnostic& finding = findings[i];
+    if (i > 0) out += ',';
+    write_diagnostic(out, span_to_range(finding.span, text), lsp_severity(finding), finding.code,
+                     diagnostic_source, finding.message);
+  }
+  out += "],\"uri\":";
+  write_json_string(out, uri);
+  out += "}}";
+  return out;
 }
 
 nlohmann::ordered_json drill_down_status_notification(const DrillDownStatusParams& params) {
@@ -137,17 +249,11 @@ Range span_to_range(const Span& span, std::string_view text) {
 LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_view text) {
   return LspDiagnostic{
       span_to_range(finding.span, text),
-      // Unknown severity bytes cannot come from the checks; clamp rather than emit a bad value.
-      static_cast<DiagnosticSeverity>(std::min<int>(finding.severity, 3) + 1),
+      lsp_severity(finding),
       finding.code,
-      "vorn",
+      std::string(diagnostic_source),
       finding.message,
   };
-}
-
-void push_lsp_diagnostic(std::vector<LspDiagnostic>& out, const SourceDiagnostic& finding,
-                         std::string_view text) {
-  out.push_back(to_lsp_diagnostic(finding, text));
 }
 
 }  // namespace vorn

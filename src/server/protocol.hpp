@@ -127,6 +127,9 @@ void from_json(const nlohmann::json& in, TextDocumentPositionParams& out);
 void from_json(nlohmann::json&& in, DidOpenTextDocumentParams& out);
 void from_json(nlohmann::json&& in, DidChangeTextDocumentParams& out);
 void from_json(const nlohmann::json& in, FileEvent& out);
+// Whether `in` reads as a DidChangeTextDocumentParams of `uri` that carries a text; the text is
+// not copied.
+bool changes_text_of(const nlohmann::json& in, std::string_view uri);
 void from_json(const nlohmann::json& in, DidChangeWatchedFilesParams& out);
 
 // Positions and ranges write their members in the order line, character and start, end where
@@ -145,6 +148,18 @@ void to_json(nlohmann::json& out, const Hover& hover);
 void to_json(nlohmann::json& out, const LspDocumentSymbol& symbol);
 void to_json(nlohmann::json& out, const LspDiagnostic& diagnostic);
 
+// The same JSON text as the `to_json` forms above, written without a tree.
+void write_json(std::string& out, const Range& range);
+void write_json(std::string& out, const LspDiagnostic& diagnostic);
+void write_json(std::string& out, const LspDocumentSymbol& symbol);
+void write_json(std::string& out, const std::vector<LspDocumentSymbol>& symbols);
+
+// The "textDocument/publishDiagnostics" notification of `findings` of `text` as JSON text, the
+// same as the message built from `to_lsp_diagnostic` of each finding.
+std::string publish_diagnostics_message(std::string_view uri,
+                                        const std::vector<SourceDiagnostic>& findings,
+                                        std::string_view text);
+
 // The whole notification message; its parameters keep the order uri, range, level, message.
 nlohmann::ordered_json drill_down_status_notification(const DrillDownStatusParams& params);
 
@@ -157,8 +172,5 @@ Cursor position_to_cursor(const LineIndex& lines, Position position);
 Range span_to_range(const Span& span, std::string_view text);
 
 LspDiagnostic to_lsp_diagnostic(const SourceDiagnostic& finding, std::string_view text);
-
-void push_lsp_diagnostic(std::vector<LspDiagnostic>& out, const SourceDiagnostic& finding,
-                         std::string_view text);
 
 }  // namespace vorn

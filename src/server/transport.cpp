@@ -62,22 +62,6 @@ bool utf8_content_type(std::string_view value) {
   return true;
 }
 
-// The value of the four hex digits after "\u" at `at` (the backslash), or nothing.
-std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at) {
-  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
-  std::uint32_t value = 0;
-  for (std::size_t k = at + 2; k < at + 6; ++k) {
-    const char c = text[k];
-    const std::uint32_t digit = c >= '0' && c <= '9'   ? c - '0'
-                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                       : 16;
-    if (digit == 16) return std::nullopt;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
 }  // namespace
 
 FrameReader::FrameReader(int fd, int stop_fd) : fd_(fd), stop_fd_(stop_fd) {}
@@ -222,6 +206,21 @@ Frame FrameReader::next() {
   }
   replace_invalid_utf8(frame.body);
   return frame;
+}
+
+std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    const char c = text[k];
+    const std::uint32_t digit = c >= '0' && c <= '9'   ? c - '0'
+                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                       : 16;
+    if (digit == 16) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return value;
 }
 
 void replace_lone_surrogate_escapes(std::string& body) {

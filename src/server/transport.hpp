@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 
 namespace vorn {
@@ -54,6 +55,10 @@ class FrameReader {
   std::size_t scan_ = 0;  // where the search for the next line break resumes
   bool resync_ = false;   // the next frame starts at the next "Content-Length:"
 };
+
+// The value of the four hex digits of the "\uXXXX" escape whose backslash is at `at`, or nothing
+// when no such escape stands there.
+std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at);
 
 // Rewrites, in place, every "\uD800" to "\uDFFF" escape inside a JSON string of `body` that is
 // not a high surrogate directly followed by a low one, as "\uFFFD": an editor that keeps text in

@@ -21,23 +21,6 @@ struct SpecialMapping {
 
 #include "text/upper_case_table.inc"
 
-void encode(std::uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -62,7 +45,7 @@ std::string to_upper_unicode(std::string_view text) {
     if (special != std::end(special_upper) && special->code == c.value) {
       out += special->upper;
     } else if (simple != std::end(simple_upper) && simple->code == c.value) {
-      encode(simple->upper, out);
+      append_utf8(out, simple->upper);
     } else {
       out.append(text.substr(i, c.length));  // unchanged, malformed bytes included
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vorn {
@@ -45,6 +46,9 @@ std::uint64_t utf8_count_chars(std::string_view bytes);
 // The number of characters of `text` that start in [start, end) when `text` is stepped from its
 // first byte; offsets past the end are cut to it. Looks back at most three bytes before `start`.
 std::uint64_t utf8_count_chars(std::string_view text, std::size_t start, std::size_t end);
+
+// Appends the UTF-8 form of the scalar value `value` (at most U+10FFFF).
+void append_utf8(std::string& out, std::uint32_t value);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);

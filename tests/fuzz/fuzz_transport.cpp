@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/json_reader.hpp"
 #include "server/lsp_server.hpp"
 #include "server/transport.hpp"
 #include "server_io.hpp"
@@ -60,6 +61,24 @@ std::string json_string(std::string_view bytes) {
 const json parse_error = json::parse(
     R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})");
 
+// The reader of long strings against the library's parse of the same text, where each '~' of
+// `garbage` stands for a run long enough to take the reader's own path.
+void check_long_strings(std::string_view garbage) {
+  std::string text;
+  for (const char c : garbage) {
+    if (c == '~') {
+      text.append(1100, 'x');
+    } else {
+      text += c;
+    }
+  }
+  const json want = json::parse(text, nullptr, false);
+  const json got = vorn::parse_json(text);
+  if (got.is_discarded() != want.is_discarded() || (!want.is_discarded() && got != want)) {
+    fail("the long-string reader differs from the library", text);
+  }
+}
+
 json answer(int id, const json& result) { return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}; }
 
 }  // namespace
@@ -67,6 +86,7 @@ json answer(int id, const json& result) { return json{{"jsonrpc", "2.0"}, {"id",
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return -1;
   const std::string_view garbage(reinterpret_cast<const char*>(data) + 1, size - 1);
+  check_long_strings(garbage);
   if (contains_word(garbage, "content-length") || contains_word(garbage, "content-type")) return -1;
   const std::size_t split = garbage.empty() ? 0 : data[0] % (garbage.size() + 1);
   const std::string_view before = garbage.substr(0, split);

@@ -99,10 +99,7 @@ TEST(ToLspDiagnostic, MapsSeverityCodeSourceAndMessage) {
 }
 
 TEST(ToLspDiagnostic, WithoutCodeHasNoCodeMember) {
-  std::vector<LspDiagnostic> list;
-  push_lsp_diagnostic(list, SourceDiagnostic{"hint", std::nullopt, {}, 3, FindingKind::DesignRule}, "");
-  ASSERT_EQ(list.size(), 1U);
-  const nlohmann::json json = list[0];
+  const nlohmann::json json = to_lsp_diagnostic(SourceDiagnostic{"hint", std::nullopt, {}, 3, FindingKind::DesignRule}, "");
   EXPECT_FALSE(json.contains("code"));
   EXPECT_EQ(json["severity"], 4);
   EXPECT_EQ(json.size(), 4U);  // range, severity, source, message

@@ -1,0 +1,133 @@
+#include "server/json_reader.hpp"
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/transport.hpp"
+#include "text/utf8.hpp"
+
+namespace vorn {
+
+namespace {
+
+// Shorter strings are left to the library: finding them costs more than it saves.
+constexpr std::size_t long_string = 1024;
+
+bool json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The closing quote of the string whose opening quote is at `open`, or npos.
+std::size_t closing_quote(std::string_view text, std::size_t open) {
+  for (std::size_t from = open + 1;;) {
+    const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+    if (found == nullptr) return std::string_view::npos;
+    const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    // An odd run of backslashes before it ends in one that escapes it.
+    std::size_t backslashes = 0;
+    while (text[quote - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return quote;
+    from = quote + 1;
+  }
+}
+
+// The characters of a string token between its quotes, decoded; nothing for anything the library
+// would refuse (a control character, a bad escape, a lone surrogate, bytes that are not UTF-8),
+// which is then left to it.
+std::optional<std::string> decode_string(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t at = 0;
+  while (at < raw.size()) {
+    std::size_t run_end = at;
+    while (run_end < raw.size() && raw[run_end] != '\\' &&
+           static_cast<unsigned char>(raw[run_end]) >= 0x20) {
+      ++run_end;
+    }
+    const std::string_view run = raw.substr(at, run_end - at);
+    if (!is_valid_utf8(run)) return std::nullopt;
+    out += run;
+    at = run_end;
+    if (at == raw.size()) break;
+    if (raw[at] != '\\' || at + 1 == raw.size()) return std::nullopt;
+    const char kind = raw[at + 1];
+    at += 2;
+    switch (kind) {
+      case '"': out += '"'; continue;
+      case '\\': out += '\\'; continue;
+      case '/': out += '/'; continue;
+      case 'b': out += '\b'; continue;
+      case 'f': out += '\f'; continue;
+      case 'n': out += '\n'; continue;
+      case 'r': out += '\r'; continue;
+      case 't': out += '\t'; continue;
+      case 'u': break;
+      default: return std::nullopt;
+    }
+    std::optional<std::uint32_t> value = unicode_escape(raw, at - 2);
+    if (!value || (*value >= 0xDC00 && *value <= 0xDFFF)) return std::nullopt;
+    at += 4;
+    if (*value >= 0xD800 && *value <= 0xDBFF) {
+      const std::optional<std::uint32_t> low = unicode_escape(raw, at);
+      if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
+      value = 0x10000 + ((*value - 0xD800) << 10) + (*low - 0xDC00);
+      at += 6;
+    }
+    append_utf8(out, *value);
+  }
+  return out;
+}
+
+struct LongString {
+  std::size_t value_index;  // among the string values of the text, in order
+  std::string text;
+};
+
+}  // namespace
+
+nlohmann::json parse_json(std::string_view text) {
+  // Each long string value is decoded here and left empty in a copy of the text for the library;
+  // a string followed by ':' is a member name and stays. Where this reading of the text differs
+  // from the library's, the text is not JSON and the library refuses the copy as well.
+  std::vector<LongString> long_strings;
+  std::string shortened;
+  std::size_t copied = 0;
+  std::size_t values = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '"') continue;
+    const std::size_t close = closing_quote(text, at);
+    if (close == std::string_view::npos) break;
+    std::size_t after = close + 1;
+    while (after < text.size() && json_space(text[after])) ++after;
+    if (after == text.size() || text[after] != ':') {
+      if (close - at - 1 >= long_string) {
+        std::optional<std::string> decoded = decode_string(text.substr(at + 1, close - at - 1));
+        if (!decoded) return nlohmann::json::parse(text, nullptr, false);
+        shortened.append(text, copied, at + 1 - copied);
+        copied = close;
+        long_strings.push_back({values, std::move(*decoded)});
+      }
+      ++values;
+    }
+    at = close;
+  }
+  if (long_strings.empty()) return nlohmann::json::parse(text, nullptr, false);
+  shortened.append(text, copied);
+
+  std::size_t value_index = 0;
+  std::size_t next = 0;
+  const nlohmann::json::parser_callback_t put_back =
+      [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event != nlohmann::json::parse_event_t::value || !parsed.is_string()) return true;
+        if (next < long_strings.size() && long_strings[next].value_index == value_index) {
+          parsed = std::move(long_strings[next++].text);
+        }
+        ++value_index;
+        return true;
+      };
+  return nlohmann::json::parse(shortened, put_back, false);
+}
+
+}  // namespace vorn
