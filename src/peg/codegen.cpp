@@ -468,8 +468,9 @@ class ParserWriter {
       }
       out += "}\n\n";
       // Past the white space taken in the tight loop, the skip goes on only at a byte that can
-      // begin WHITESPACE or COMMENT: at any other, both calls fail without consuming.
-      out += "[[gnu::always_inline]] inline void skip_" + sv + "(Run& p) {\n";
+      // begin WHITESPACE or COMMENT: at any other, both calls fail without consuming. A grammar
+      // whose lookaheads never skip leaves the look variant unused.
+      out += "[[gnu::always_inline, maybe_unused]] inline void skip_" + sv + "(Run& p) {\n";
       out += "  if (!has(kSkipFirst, p.peek())) return;\n";
       if (g_.whitespace >= 0 && !g_.whitespace_accept.empty()) {
         out += "  while (p.pos < p.len && has(" + ascii_table(g_.whitespace_accept.w) +
