@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "analysis/build_diagnostics.hpp"
 #include "model/build_ir.hpp"
@@ -18,6 +19,12 @@
 namespace vorn {
 
 namespace {
+
+// Frees the list's storage, not only its items.
+template <typename T>
+void release(std::vector<T>& list) {
+  std::vector<T>().swap(list);
+}
 
 // The project, library directories and imports of the document `uri` stored at `file`; fills the
 // three imported lists of `state` and returns the findings in publishing order.
@@ -55,20 +62,23 @@ void keep_design(IrFile&& design, DocumentState& state) {
   state.ir_parts = std::move(design.parts);
   state.ir_modules = std::move(design.modules);
   for (IrModule& module : state.ir_modules) {
-    for (IrInstance& instance : module.instances) std::vector<std::string>().swap(instance.drc_ignore);
+    for (IrInstance& instance : module.instances) release(instance.drc_ignore);
   }
 }
 
-// No editor request reads the connections, of the tree or of the model, and they are the bulk of
-// both: the state lets them go with the rest of the analysis instead of keeping them.
-void drop_connections(DocumentState& state) {
+// No editor request reads the connections or the instances' parameters, of the tree or of the
+// model, and they are the bulk of both: the state lets them go with the rest of the analysis
+// instead of keeping them.
+void drop_unread(DocumentState& state) {
   for (ModuleDef& module : state.ast.modules) {
-    std::vector<Connection>().swap(module.connections);
-    std::vector<Connection>().swap(module.bundle_connections);
+    release(module.connections);
+    release(module.bundle_connections);
+    for (InstanceDef& instance : module.instances) release(instance.params);
   }
   for (IrModule& module : state.ir_modules) {
-    std::vector<IrConnection>().swap(module.connections);
-    std::vector<IrConnection>().swap(module.bundle_connections);
+    release(module.connections);
+    release(module.bundle_connections);
+    for (IrInstance& instance : module.instances) release(instance.params);
   }
 }
 
@@ -109,7 +119,7 @@ Analysis analyze(std::string_view uri, std::string text, const Workspace& worksp
   keep_design(std::move(design), *state);
   append(analysis.findings, std::move(workspace_findings));
   state->ast = std::move(parsed.ast);
-  drop_connections(*state);
+  drop_unread(*state);
   analysis.state = std::move(state);
   return analysis;
 }

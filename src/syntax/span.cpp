@@ -10,6 +10,8 @@ namespace vorn {
 LineIndex LineIndex::build(std::string_view text) {
   LineIndex index;
   index.text = text;
+  // Counted first so that the list, which a stored document keeps, holds no slack.
+  index.starts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   index.starts.push_back(0);
   const char* data = text.data();
   const char* end = data + text.size();
