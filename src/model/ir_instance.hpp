@@ -11,6 +11,7 @@
 #include "model/stylesheet.hpp"
 #include "model/typed_value.hpp"
 #include "syntax/diagnostic.hpp"
+#include "text/heap_optional.hpp"
 
 namespace vorn {
 
@@ -43,21 +44,23 @@ struct IrUnitOverride {
   bool operator==(const IrUnitOverride&) const = default;
 };
 
+// Held by the thousand in a stored document: the placement, large and rarely set, sits on the heap,
+// and the small members share one word.
 struct IrInstance {
   std::string name;
   std::string type_name;           // the part or module instantiated, as written
   std::vector<NamedValue> params;  // evaluated assignments, source order
   std::optional<Span> span;
-  std::optional<IrPlacement> placement;
+  HeapOptional<IrPlacement> placement;
   Rotation rotation = Rotation::Absent;
   MirrorMode mirror = MirrorMode::Absent;
   LockLevel lock = LockLevel::Absent;
+  std::optional<bool> show_pin_labels;
+  std::optional<bool> expand;
   std::vector<std::string> drc_ignore;  // upper-cased rule codes of a "// drc-ignore:" comment
   std::vector<StyleDeclaration> style;
   NcSpec nc;
-  std::optional<bool> show_pin_labels;
   std::map<std::string, std::string> pin_overrides;  // pin name to alias
-  std::optional<bool> expand;
   std::map<std::string, IrUnitOverride> unit_overrides;  // by unit name
 
   bool operator==(const IrInstance&) const = default;

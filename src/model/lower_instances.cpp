@@ -41,7 +41,9 @@ IrInstance lower_instance(const InstanceDef& instance, const ParamValues& values
   lowered.rotation = rotation_from_degrees(instance.rot);
   lowered.mirror = parse_mirror_mode(instance.mirror);
   lowered.lock = parse_lock_level(instance.lock);
-  lowered.placement = lower_placement(instance.placement, lowered.rotation, lowered.mirror);
+  if (instance.placement) {
+    lowered.placement = lower_placement(*instance.placement, lowered.rotation, lowered.mirror);
+  }
   for (const UnitOverride& unit : instance.unit_overrides) {
     IrUnitOverride settings;
     settings.rotation = rotation_from_degrees(unit.rot);

@@ -10,6 +10,7 @@
 
 #include "syntax/diagnostic.hpp"
 #include "syntax/expr.hpp"
+#include "text/heap_optional.hpp"
 
 namespace vorn {
 
@@ -110,18 +111,19 @@ struct PinOverride {
   bool operator==(const PinOverride&) const = default;
 };
 
+// Held by the thousand in a stored document: the large members that are rarely set sit on the heap.
 struct InstanceDef {
   std::string name;
   std::string type_name;
   std::vector<InstanceParam> params;
-  std::optional<Placement> placement;
+  HeapOptional<Placement> placement;
   std::optional<std::string> mirror;
   std::optional<std::string> lock;
   std::vector<InlineStyleDecl> style;
   std::vector<std::string> nc_pins;
   std::vector<PinOverride> pin_overrides;
   std::vector<UnitOverride> unit_overrides;
-  std::optional<std::string> note;
+  HeapOptional<std::string> note;
   Span span;
   std::optional<std::uint16_t> rot;
   bool nc_all = false;
