@@ -1,5 +1,7 @@
 #include "model/lower_instances.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -14,6 +16,12 @@ NcSpec nc_of(const InstanceDef& instance) {
   if (instance.nc_all) return NcSpec{NcSpec::All{}};
   if (!instance.nc_pins.empty()) return NcSpec{NcSpec::Pins{instance.nc_pins}};
   return NcSpec{NcSpec::Absent{}};
+}
+
+// A heap-held setting as the setting parsers read it; set only on the few instances that write it.
+std::optional<std::string> copy_of(const HeapOptional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return *text;
 }
 
 }  // namespace
@@ -39,8 +47,8 @@ IrInstance lower_instance(const InstanceDef& instance, const ParamValues& values
     }
   }
   lowered.rotation = rotation_from_degrees(instance.rot);
-  lowered.mirror = parse_mirror_mode(instance.mirror);
-  lowered.lock = parse_lock_level(instance.lock);
+  lowered.mirror = parse_mirror_mode(copy_of(instance.mirror));
+  lowered.lock = parse_lock_level(copy_of(instance.lock));
   if (instance.placement) {
     lowered.placement = lower_placement(*instance.placement, lowered.rotation, lowered.mirror);
   }

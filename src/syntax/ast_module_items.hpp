@@ -117,8 +117,8 @@ struct InstanceDef {
   std::string type_name;
   std::vector<InstanceParam> params;
   HeapOptional<Placement> placement;
-  std::optional<std::string> mirror;
-  std::optional<std::string> lock;
+  HeapOptional<std::string> mirror;
+  HeapOptional<std::string> lock;
   std::vector<InlineStyleDecl> style;
   std::vector<std::string> nc_pins;
   std::vector<PinOverride> pin_overrides;

@@ -20,5 +20,26 @@ TEST(AstRecords, RecursiveExpressionsCopyDeep) {
   EXPECT_EQ(moved.default_, neg);
 }
 
+// A placement or note held on the heap copies deep and compares as an optional would.
+TEST(AstRecords, HeapHeldInstanceMembersCopyDeep) {
+  InstanceDef instance;
+  EXPECT_EQ(instance.placement, std::nullopt);
+  instance.placement = Placement{{PlaceTarget::Instance{"u1"}}, std::nullopt, 1, 2};
+  instance.note = "text";
+  InstanceDef copy = instance;
+  EXPECT_EQ(copy, instance);
+  EXPECT_EQ(copy.note, "text");
+  copy.placement->x = 3;
+  EXPECT_NE(copy, instance);
+  EXPECT_EQ(instance.placement->x, 1);
+  copy.placement = std::nullopt;
+  EXPECT_FALSE(copy.placement);
+  EXPECT_NE(copy, instance);
+  copy = instance;
+  EXPECT_EQ(copy, instance);
+  InstanceDef moved = std::move(copy);
+  EXPECT_EQ(moved.placement, std::optional<Placement>(*instance.placement));
+}
+
 }  // namespace
 }  // namespace vorn
