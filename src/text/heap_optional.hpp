@@ -43,11 +43,6 @@ class HeapOptional {
   const T& operator*() const { return *ptr_; }
   T* operator->() { return ptr_.get(); }
   const T* operator->() const { return ptr_.get(); }
-  void reset() { ptr_.reset(); }
-  template <typename U>
-  T value_or(U&& fallback) const {
-    return ptr_ ? *ptr_ : static_cast<T>(std::forward<U>(fallback));
-  }
 
   friend bool operator==(const HeapOptional& a, const HeapOptional& b) {
     return a && b ? *a == *b : a.has_value() == b.has_value();
