@@ -6,9 +6,9 @@
 
 #include "syntax/build_expr.hpp"
 #include "syntax/node_text.hpp"
-#include "syntax/reserve.hpp"
 #include "text/numbers.hpp"
 #include "text/quote.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 

@@ -11,7 +11,6 @@
 #include "syntax/build_expr.hpp"
 #include "syntax/build_nets_ports.hpp"
 #include "syntax/node_text.hpp"
-#include "syntax/reserve.hpp"
 #include "text/numbers.hpp"
 #include "text/trim.hpp"
 #include "text/quote.hpp"

@@ -1,11 +1,22 @@
-// Appending one list to another by moving its items.
+// Growing lists that accumulate over repeated blocks: room for one more block, and appending
+// one list to another by moving its items.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 namespace vorn {
+
+// Makes room for `more` items: exactly for the first block, so large lists hold no slack, and at
+// least doubling for later ones, so that many small blocks stay linear.
+template <typename T>
+void reserve_more(std::vector<T>& list, std::size_t more) {
+  const std::size_t needed = list.size() + more;
+  if (needed > list.capacity()) list.reserve(std::max(needed, list.empty() ? needed : 2 * list.capacity()));
+}
 
 // Moves the items of `from` to the end of `to`: lists accumulate over repeated blocks.
 template <typename T>
