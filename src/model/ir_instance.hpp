@@ -44,8 +44,8 @@ struct IrUnitOverride {
   bool operator==(const IrUnitOverride&) const = default;
 };
 
-// Held by the thousand in a stored document: the placement, large and rarely set, sits on the heap,
-// and the small members share one word.
+// Held by the thousand in a stored document: the members that are rarely set sit on the heap, and
+// the small members share one word.
 struct IrInstance {
   std::string name;
   std::string type_name;           // the part or module instantiated, as written
