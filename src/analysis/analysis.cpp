@@ -62,7 +62,7 @@ void keep_design(IrFile&& design, DocumentState& state) {
   state.ir_parts = std::move(design.parts);
   state.ir_modules = std::move(design.modules);
   for (IrModule& module : state.ir_modules) {
-    for (IrInstance& instance : module.instances) release(instance.drc_ignore);
+    for (IrInstance& instance : module.instances) instance.drc_ignore = {};
   }
 }
 

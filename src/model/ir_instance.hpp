@@ -1,7 +1,6 @@
 // Lowered part and module instances.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -11,6 +10,7 @@
 #include "model/stylesheet.hpp"
 #include "model/typed_value.hpp"
 #include "syntax/diagnostic.hpp"
+#include "text/heap_container.hpp"
 #include "text/heap_optional.hpp"
 
 namespace vorn {
@@ -25,7 +25,7 @@ struct NcSpec {
     bool operator==(const Absent&) const = default;
   };
   struct Pins {
-    std::vector<std::string> pins;
+    HeapVector<std::string> pins;
     bool operator==(const Pins&) const = default;
   };
 
@@ -44,8 +44,8 @@ struct IrUnitOverride {
   bool operator==(const IrUnitOverride&) const = default;
 };
 
-// Held by the thousand in a stored document: the placement, large and rarely set, sits on the heap,
-// and the small members share one word.
+// Held by the thousand in a stored document: the members that are rarely set sit on the heap, and
+// the small members share one word.
 struct IrInstance {
   std::string name;
   std::string type_name;           // the part or module instantiated, as written
@@ -57,11 +57,11 @@ struct IrInstance {
   LockLevel lock = LockLevel::Absent;
   std::optional<bool> show_pin_labels;
   std::optional<bool> expand;
-  std::vector<std::string> drc_ignore;  // upper-cased rule codes of a "// drc-ignore:" comment
-  std::vector<StyleDeclaration> style;
+  HeapVector<std::string> drc_ignore;  // upper-cased rule codes of a "// drc-ignore:" comment
+  HeapVector<StyleDeclaration> style;
   NcSpec nc;
-  std::map<std::string, std::string> pin_overrides;  // pin name to alias
-  std::map<std::string, IrUnitOverride> unit_overrides;  // by unit name
+  HeapMap<std::string, std::string> pin_overrides;      // pin name to alias
+  HeapMap<std::string, IrUnitOverride> unit_overrides;  // by unit name
 
   bool operator==(const IrInstance&) const = default;
 };

@@ -69,7 +69,7 @@ IrInstance lower_instance(const InstanceDef& instance, const ParamValues& values
   lowered.show_pin_labels = instance.show_pin_labels;
   lowered.expand = instance.expand;
   lowered.drc_ignore = drc_ignore.scan(instance.span);
-  lowered.style = collect_inline_style(instance.style);
+  lowered.style = collect_inline_style(instance.style.items());
   return lowered;
 }
 

@@ -23,7 +23,7 @@ PinAliasMap collect_pin_aliases(const IrModule& module) {
   PinAliasMap aliases;
   for (const IrInstance& instance : module.instances) {
     if (instance.pin_overrides.empty()) continue;
-    InstanceAliases entry{instance.pin_overrides, {}};
+    InstanceAliases entry{instance.pin_overrides.items(), {}};
     // In pin-name order, so the first pin of a shared alias keeps it.
     for (const auto& [pin, alias] : entry.overrides) entry.pin_of_alias.emplace(alias, pin);
     aliases.insert_or_assign(instance.name, std::move(entry));

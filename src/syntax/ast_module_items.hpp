@@ -10,6 +10,7 @@
 
 #include "syntax/diagnostic.hpp"
 #include "syntax/expr.hpp"
+#include "text/heap_container.hpp"
 #include "text/heap_optional.hpp"
 
 namespace vorn {
@@ -111,7 +112,7 @@ struct PinOverride {
   bool operator==(const PinOverride&) const = default;
 };
 
-// Held by the thousand in a stored document: the large members that are rarely set sit on the heap.
+// Held by the thousand in a stored document: the members that are rarely set sit on the heap.
 struct InstanceDef {
   std::string name;
   std::string type_name;
@@ -119,10 +120,10 @@ struct InstanceDef {
   HeapOptional<Placement> placement;
   HeapOptional<std::string> mirror;
   HeapOptional<std::string> lock;
-  std::vector<InlineStyleDecl> style;
-  std::vector<std::string> nc_pins;
-  std::vector<PinOverride> pin_overrides;
-  std::vector<UnitOverride> unit_overrides;
+  HeapVector<InlineStyleDecl> style;
+  HeapVector<std::string> nc_pins;
+  HeapVector<PinOverride> pin_overrides;
+  HeapVector<UnitOverride> unit_overrides;
   HeapOptional<std::string> note;
   Span span;
   std::optional<std::uint16_t> rot;
