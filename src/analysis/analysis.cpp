@@ -66,18 +66,13 @@ void keep_design(IrFile&& design, DocumentState& state) {
   }
 }
 
-// No editor request reads the connections or the instances' parameters, of the tree or of the
-// model, and they are the bulk of both: the state lets them go with the rest of the analysis
-// instead of keeping them.
+// No editor request reads the instances' parameters, of the tree or of the model: the state lets
+// them go with the rest of the analysis instead of keeping them.
 void drop_unread(DocumentState& state) {
   for (ModuleDef& module : state.ast.modules) {
-    release(module.connections);
-    release(module.bundle_connections);
     for (InstanceDef& instance : module.instances) release(instance.params);
   }
   for (IrModule& module : state.ir_modules) {
-    release(module.connections);
-    release(module.bundle_connections);
     for (IrInstance& instance : module.instances) release(instance.params);
   }
 }
@@ -114,8 +109,11 @@ Analysis analyze(std::string_view uri, std::string text, const Workspace& worksp
     workspace_findings =
         analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, *state);
   }
-  IrFile design = build_ir(parsed.ast, state->text);
-  analysis.findings = build_diagnostics(state->text, parsed, design, state->imported_parts);
+  // The connections are the bulk of the tree and of the model, and no editor request reads them:
+  // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
+  const HeaderFindings head = header_findings(state->text, parsed.ast);
+  IrFile design = build_ir_releasing_connections(parsed.ast, state->text);
+  analysis.findings = build_diagnostics(head, parsed, design, state->imported_parts);
   keep_design(std::move(design), *state);
   append(analysis.findings, std::move(workspace_findings));
   state->ast = std::move(parsed.ast);

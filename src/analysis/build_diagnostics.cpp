@@ -15,6 +15,12 @@ namespace vorn {
 
 namespace {
 
+// Frees the list's storage, not only its items.
+template <typename T>
+void release(std::vector<T>& list) {
+  std::vector<T>().swap(list);
+}
+
 bool has_error(const std::vector<SourceDiagnostic>& findings) {
   for (const SourceDiagnostic& finding : findings) {
     if (finding.severity == severity_error) return true;
@@ -48,54 +54,66 @@ std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const std
   return build_diagnostics(text, parse_source(text), imported_parts);
 }
 
+HeaderFindings header_findings(std::string_view text, const AstFile& ast) {
+  HeaderFindings head{check_version_header(text), std::nullopt};
+  if (head.header.declared) {
+    head.features = check_features(*head.header.declared, head.header.span, detect_features(ast));
+  }
+  return head;
+}
+
 std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed,
                                                 const std::vector<IrPart>& imported_parts) {
-  return build_diagnostics(text, parsed, build_ir(parsed.ast, text), imported_parts);
+  IrFile design = build_ir(parsed.ast, text);
+  return build_diagnostics(header_findings(text, parsed.ast), parsed, design, imported_parts);
 }
 
 std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
                                                 const std::vector<IrPart>& imported_parts) {
-  const VersionHeader header = check_version_header(text);
+  IrFile spent = design;
+  return build_diagnostics(header_findings(text, parsed.ast), parsed, spent, imported_parts);
+}
 
-  std::optional<SourceDiagnostic> feature_finding;
-  if (header.declared) feature_finding = check_features(*header.declared, header.span, detect_features(parsed.ast));
-
+std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head, const ParseResult& parsed, IrFile& design,
+                                                const std::vector<IrPart>& imported_parts) {
   std::vector<SourceDiagnostic> model_findings = design.diagnostics;
   LoweredBundles bundles = lower_bundles(parsed.ast.bundles);
   append(model_findings, std::move(bundles.diagnostics));
 
+  // The rule check sees the first module's connections as the bundle checks rewrite them; those of
+  // the other modules, and every module's bundle connections, have no reader after their check.
   std::vector<SourceDiagnostic> bundle_findings;
-  // The rule check sees the first module's connections as the bundle checks rewrite them; the
-  // model itself stays as built, for the snapshot that keeps it.
-  std::optional<std::vector<IrConnection>> first_rewritten;
   {
     const BundleLookup lookup(bundles.bundles, design.modules);
-    for (const IrModule& module : design.modules) {
-      std::optional<std::vector<IrConnection>> rewritten = rewritten_bundle_links(module, lookup, bundle_findings);
-      if (&module == &design.modules.front()) first_rewritten = std::move(rewritten);
+    for (IrModule& module : design.modules) {
+      if (&module == &design.modules.front()) {
+        check_bundle_links(module, lookup, bundle_findings);
+      } else {
+        (void)rewritten_bundle_links(module, lookup, bundle_findings);
+        release(module.connections);
+      }
+      release(module.bundle_connections);
     }
   }
 
   std::vector<SourceDiagnostic> rule_findings;
-  const bool blocked = (header.finding && header.finding->severity == severity_error) ||
+  const bool blocked = (head.header.finding && head.header.finding->severity == severity_error) ||
                        has_error(parsed.diagnostics) || has_error(model_findings) || has_error(bundle_findings);
-  if (!blocked && !design.modules.empty()) {
-    std::optional<IrModule> relinked;
-    if (first_rewritten) {
-      relinked = design.modules.front();
-      relinked->connections = std::move(*first_rewritten);
+  if (!design.modules.empty()) {
+    IrModule& first = design.modules.front();
+    if (!blocked) {
+      const std::vector<IrPart> with_imported = parts_for_rule_check(first, design.parts, imported_parts);
+      rule_findings = run_drc(first, with_imported.empty() ? design.parts : with_imported, DrcOptions{});
     }
-    const IrModule& first = relinked ? *relinked : design.modules.front();
-    const std::vector<IrPart> with_imported = parts_for_rule_check(first, design.parts, imported_parts);
-    rule_findings = run_drc(first, with_imported.empty() ? design.parts : with_imported, DrcOptions{});
+    release(first.connections);
   }
 
   std::vector<SourceDiagnostic> out;
   out.reserve(1 + parsed.diagnostics.size() + 1 + model_findings.size() + bundle_findings.size() +
               rule_findings.size() + 1);
-  if (header.finding) out.push_back(*header.finding);
+  if (head.header.finding) out.push_back(*head.header.finding);
   out.insert(out.end(), parsed.diagnostics.begin(), parsed.diagnostics.end());
-  if (feature_finding) out.push_back(std::move(*feature_finding));
+  if (head.features) out.push_back(*head.features);
   append(out, std::move(model_findings));
   append(out, std::move(bundle_findings));
   append(out, std::move(rule_findings));

@@ -2,9 +2,11 @@
 // header, syntax, feature gate, design model, bundle links, design rules, the empty first module.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "analysis/version_check.hpp"
 #include "model/ir_file.hpp"
 #include "model/part.hpp"
 #include "syntax/diagnostic.hpp"
@@ -23,6 +25,22 @@ std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const Par
 // The same with the design model already built: `design` must be build_ir(parsed.ast, text), made
 // with the text so that it holds the "// drc-ignore:" codes. Only read: the caller may keep it.
 std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
+                                                const std::vector<IrPart>& imported_parts);
+
+// What the findings read of the syntax tree beyond the model and the parse findings: the version
+// header and, when it declares a version, the gate on the features the tree uses.
+struct HeaderFindings {
+  VersionHeader header;
+  std::optional<SourceDiagnostic> features;  // "E_VERSION_003"
+};
+HeaderFindings header_findings(std::string_view text, const AstFile& ast);
+
+// The same list for a caller that frees the connections as soon as nothing reads them: `head` must
+// be header_findings(text, parsed.ast) taken while the tree still had its connections, `design` the
+// model of build_ir(parsed.ast, text) or build_ir_releasing_connections. The model's connections
+// and bundle connections are freed once the bundle link checks and the rule check have read them;
+// the rest of `design` stays as built.
+std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head, const ParseResult& parsed, IrFile& design,
                                                 const std::vector<IrPart>& imported_parts);
 
 }  // namespace vorn

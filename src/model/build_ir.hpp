@@ -12,4 +12,9 @@ namespace vorn {
 // the file's text, read only for "// drc-ignore:" comments; pass it empty for imported files.
 IrFile build_ir(const AstFile& file, std::string_view source);
 
+// The same for a tree whose connections (plain and bundle), its largest part, are no longer read:
+// each module's are freed once the module is lowered, so the tree and the model hold them together
+// for one module only. The rest of `file` stays as it was.
+IrFile build_ir_releasing_connections(AstFile& file, std::string_view source);
+
 }  // namespace vorn

@@ -72,8 +72,11 @@ struct Run {
   void make_room(std::size_t more) {
     if (count + more > store.size()) grow(count + more);
   }
+  // Only the part of the reserve a run reaches gets written, so the rest costs no memory. Past the
+  // reserve the list grows by half, not double: the old and the new list are held at once.
   [[gnu::noinline]] void grow(std::size_t least) {
-    store.resize(std::max(least, store.size() * 2 + 64));
+    if (least > store.capacity()) store.reserve(std::max(least, store.capacity() + store.capacity() / 2 + 64));
+    store.resize(std::min(store.capacity(), std::max(least, store.size() * 2 + 64)));
   }
 
   // The node of a rule call begun at `start`, opened before its body runs...
@@ -167,7 +170,6 @@ bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
   Run run(text, depth_limit, memo);
   // The caller's reserve becomes the store.
   run.store = std::move(nodes);
-  run.store.resize(run.store.capacity());
   bool ok = false;
   try {
     ok = rule(run);

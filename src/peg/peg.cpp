@@ -1151,9 +1151,11 @@ class Matcher {
 // The most nodes reserved up front (about 100 MB); larger trees grow the usual way.
 constexpr std::size_t kReservedNodes = std::size_t{1} << 22;
 
-// Dense source text makes about one node per three bytes; untouched capacity costs no memory.
+// Dense source text, a circuit of short instance and connection lines, makes about one node per
+// one and a half bytes: reserving that much spares the largest trees a regrowth, which would hold
+// the old and the new list at once. Capacity no node reaches costs no memory.
 void reserve_nodes(Tree& tree, std::string_view text) {
-  tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 + 16, kReservedNodes));
+  tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 * 2 + 16, kReservedNodes));
 }
 
 // The tree of the generated parser, when the grammar has one, the options allow it and it parsed

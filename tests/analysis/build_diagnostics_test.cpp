@@ -37,6 +37,14 @@ module Top {
 }
 )";
 
+constexpr std::string_view bundled = R"(bundle I2C {
+    signals {
+        SCL: input
+        SDA: bidirectional
+    }
+}
+)";
+
 std::string text_of(std::string_view head, std::string_view body) { return std::string(head) + std::string(body); }
 
 std::vector<std::string> findings(const std::string& text, const std::vector<IrPart>& imported = {}) {
@@ -161,12 +169,43 @@ TEST(BuildDiagnostics, ParsedAndLoweredInputsGiveTheSameList) {
       text_of(header, text_of(circuit, "part X { ! }\n")),
       // The rule check reads the comment through the design model built with the text.
       text_of(header, std::string(circuit).replace(circuit.find("R2: R"), 5, "R2: R // drc-ignore: DRC-E001")),
+      // Only a connection shows the bundle feature the old header lacks.
+      text_of("# vorn-version: 0.1.0\n", std::string(circuit).replace(circuit.find("->"), 2, "==")),
+      // Links in the first module, which the rule check reads, and in a later one.
+      text_of(header, text_of(bundled, text_of(circuit.substr(0, circuit.find("module")), R"(module Top {
+    instances {
+        u1: Dev
+        u2: Dev
+        R3: R
+    }
+    connections {
+        u1.bus == u2.bus
+    }
+}
+module Dev {
+    ports {
+        bus: I2C inout
+    }
+    instances {
+        r1: R
+    }
+    connections {
+        r1.p1 -> bus.SCL
+        r1.p2 -> bus.SDA
+    }
+}
+)"))),
   };
   for (const std::string& text : texts) {
     const std::vector<SourceDiagnostic> expected = build_diagnostics(text, {});
-    const ParseResult parsed = parse_source(text);
+    ParseResult parsed = parse_source(text);
     EXPECT_EQ(build_diagnostics(text, parsed, {}), expected) << text;
     EXPECT_EQ(build_diagnostics(text, parsed, build_ir(parsed.ast, text), {}), expected) << text;
+    // The analysis frees the connections of the tree and of the model on the way.
+    const HeaderFindings head = header_findings(text, parsed.ast);
+    IrFile design = build_ir_releasing_connections(parsed.ast, text);
+    EXPECT_EQ(build_diagnostics(head, parsed, design, {}), expected) << text;
+    for (const IrModule& module : design.modules) EXPECT_TRUE(module.connections.empty()) << text;
   }
   EXPECT_EQ(findings(texts[4]), std::vector<std::string>{});
 }
