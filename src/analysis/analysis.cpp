@@ -20,12 +20,6 @@ namespace vorn {
 
 namespace {
 
-// Frees the list's storage, not only its items.
-template <typename T>
-void release(std::vector<T>& list) {
-  std::vector<T>().swap(list);
-}
-
 // The project, library directories and imports of the document `uri` stored at `file`; fills the
 // three imported lists of `state` and returns the findings in publishing order.
 std::vector<SourceDiagnostic> analyze_workspace(std::string_view uri,

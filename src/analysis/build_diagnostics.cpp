@@ -15,12 +15,6 @@ namespace vorn {
 
 namespace {
 
-// Frees the list's storage, not only its items.
-template <typename T>
-void release(std::vector<T>& list) {
-  std::vector<T>().swap(list);
-}
-
 bool has_error(const std::vector<SourceDiagnostic>& findings) {
   for (const SourceDiagnostic& finding : findings) {
     if (finding.severity == severity_error) return true;

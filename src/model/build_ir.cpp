@@ -8,6 +8,7 @@
 #include "model/lower_module.hpp"
 #include "model/lower_part.hpp"
 #include "model/pin_aliases.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 
@@ -32,8 +33,8 @@ IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent) 
     for (SourceDiagnostic& diagnostic : diagnostics) ir.diagnostics.push_back(std::move(diagnostic));
     if (spent != nullptr) {
       ModuleDef& module = spent->modules[index];
-      std::vector<Connection>().swap(module.connections);
-      std::vector<Connection>().swap(module.bundle_connections);
+      release(module.connections);
+      release(module.bundle_connections);
     }
   }
 

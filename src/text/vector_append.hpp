@@ -1,5 +1,5 @@
 // Growing lists that accumulate over repeated blocks: room for one more block, and appending
-// one list to another by moving its items.
+// one list to another by moving its items; and letting a list that is no longer read go.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +26,12 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
   } else {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
   }
+}
+
+// Frees the list's storage, not only its items.
+template <typename T>
+void release(std::vector<T>& list) {
+  std::vector<T>().swap(list);
 }
 
 }  // namespace vorn
