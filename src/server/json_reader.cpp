@@ -42,8 +42,8 @@ std::size_t plain_run_end(std::string_view raw, std::size_t at) {
   while (at + 8 <= raw.size()) {
     std::uint64_t word;
     std::memcpy(&word, raw.data() + at, 8);
-    // The high bit of a byte is set where it is a backslash or below 0x20 (and possibly above such a
-    // byte, which the byte loop below then finds first).
+    // The high bit of a byte is set where it is a backslash or below 0x20 (and possibly above
+    // such a byte, which the byte loop below then finds first).
     const std::uint64_t not_backslash = word ^ backslashes;
     const std::uint64_t stops =
         ((not_backslash - ones) & ~not_backslash) | ((word - ones * 0x20) & ~word);

@@ -230,7 +230,8 @@ void replace_lone_surrogate_escapes(std::string& body) {
   const std::size_t size = body.size();
   const auto find = [&](char c, std::size_t from) {
     const void* hit = std::memchr(body.data() + from, c, size - from);
-    return hit == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(hit) - body.data());
+    return hit == nullptr ? size
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - body.data());
   };
   std::size_t quote = find('"', 0);
   std::size_t backslash = find('\\', 0);
