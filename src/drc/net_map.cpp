@@ -39,8 +39,10 @@ void reserve_slots(NetMap& map, std::size_t nodes) {
   }
 }
 
-// Adds the node when it is new; either way returns its index.
-std::size_t add_node_at(NetMap& map, NetNode node) {
+// Adds the node when it is new; either way returns its index. A node passed by reference is
+// copied only when it is new: most connection endpoints name a node already there.
+template <typename Node>
+std::size_t add_node_at(NetMap& map, Node&& node) {
   reserve_slots(map, map.nodes.size() + 1);
   const std::uint32_t hash = slot_hash(node);
   NetMap::NodeSlot& entry = map.node_slots[probe(map, node, hash)];
@@ -50,7 +52,7 @@ std::size_t add_node_at(NetMap& map, NetNode node) {
   map.parent.push_back(index);
   map.rank.push_back(0);
   map.ring_next.push_back(index);
-  map.nodes.push_back(std::move(node));
+  map.nodes.push_back(std::forward<Node>(node));
   return index;
 }
 

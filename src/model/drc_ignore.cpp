@@ -72,8 +72,12 @@ std::vector<std::string> DrcIgnoreScanner::scan_line(const Span& span) {
     }
   }
   if (above) {
-    const std::string_view trimmed = trim_unicode(*above);
-    if (trimmed.starts_with(marker)) return read_codes(trimmed.substr(marker.size()));
+    // The marker ends in a character that is not white space, so only a line that starts with it
+    // needs its end trimmed.
+    const std::string_view trimmed = trim_start_unicode(*above);
+    if (trimmed.starts_with(marker)) {
+      return read_codes(trim_end_unicode(trimmed).substr(marker.size()));
+    }
   }
   return {};
 }

@@ -33,6 +33,27 @@ std::size_t closing_quote(std::string_view text, std::size_t open) {
   }
 }
 
+// The end of the bytes from `at` that a string token holds as they are: the first backslash or
+// control character, or the end. Steps eight bytes at a time while none is among them.
+std::size_t plain_run_end(std::string_view raw, std::size_t at) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  constexpr std::uint64_t backslashes = ones * '\\';
+  while (at + 8 <= raw.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, raw.data() + at, 8);
+    // The high bit of a byte is set where it is a backslash or below 0x20 (and possibly above
+    // such a byte, which the byte loop below then finds first).
+    const std::uint64_t not_backslash = word ^ backslashes;
+    const std::uint64_t stops =
+        ((not_backslash - ones) & ~not_backslash) | ((word - ones * 0x20) & ~word);
+    if ((stops & high_bits) != 0) break;
+    at += 8;
+  }
+  while (at < raw.size() && raw[at] != '\\' && static_cast<unsigned char>(raw[at]) >= 0x20) ++at;
+  return at;
+}
+
 // The characters of a string token between its quotes, decoded; nothing for anything the library
 // would refuse (a control character, a bad escape, a lone surrogate, bytes that are not UTF-8),
 // which is then left to it.
@@ -41,11 +62,7 @@ std::optional<std::string> decode_string(std::string_view raw) {
   out.reserve(raw.size());
   std::size_t at = 0;
   while (at < raw.size()) {
-    std::size_t run_end = at;
-    while (run_end < raw.size() && raw[run_end] != '\\' &&
-           static_cast<unsigned char>(raw[run_end]) >= 0x20) {
-      ++run_end;
-    }
+    const std::size_t run_end = plain_run_end(raw, at);
     const std::string_view run = raw.substr(at, run_end - at);
     if (!is_valid_utf8(run)) return std::nullopt;
     out += run;

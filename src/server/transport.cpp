@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "text/ascii.hpp"
@@ -224,24 +225,34 @@ std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t a
 }
 
 void replace_lone_surrogate_escapes(std::string& body) {
+  // Quotes and backslashes are found with memchr, each search kept until it is passed: a
+  // document's text is one long string with an escape on every line.
+  const std::size_t size = body.size();
+  const auto find = [&](char c, std::size_t from) {
+    const void* hit = std::memchr(body.data() + from, c, size - from);
+    return hit == nullptr ? size
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - body.data());
+  };
+  std::size_t quote = find('"', 0);
+  std::size_t backslash = find('\\', 0);
   bool in_string = false;
   std::size_t at = 0;
-  while (at < body.size()) {
-    const char c = body[at];
+  while (at < size) {
+    if (quote < at) quote = find('"', at);
     if (!in_string) {
-      in_string = c == '"';
-      ++at;
+      // Outside a string only a quote matters.
+      in_string = quote < size;
+      at = quote + 1;
       continue;
     }
-    if (c == '"') {
+    if (backslash < at) backslash = find('\\', at);
+    if (quote < backslash) {
       in_string = false;
-      ++at;
+      at = quote + 1;
       continue;
     }
-    if (c != '\\') {
-      ++at;
-      continue;
-    }
+    if (backslash == size) return;
+    at = backslash;
     const std::optional<std::uint32_t> value = unicode_escape(body, at);
     if (!value || *value < 0xD800 || *value > 0xDFFF) {
       at += 2;  // any other escape (a malformed one is the parser's to refuse)

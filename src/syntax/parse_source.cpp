@@ -37,9 +37,11 @@ std::string blank_version_headers(std::string_view text) {
     while (content_end > begin && (text[content_end - 1] == '\n' || text[content_end - 1] == '\r')) {
       --content_end;
     }
-    // A line starting with an ASCII byte other than a blank or "#" is no header line: most lines
-    // need no closer look.
-    const auto first = static_cast<unsigned char>(text[begin]);
+    // A line whose first byte after its spaces and tabs is ASCII, but neither white space nor "#",
+    // is no header line: most lines, indented or not, need no closer look.
+    std::size_t first_at = begin;
+    while (first_at < content_end && (text[first_at] == ' ' || text[first_at] == '\t')) ++first_at;
+    const auto first = first_at < content_end ? static_cast<unsigned char>(text[first_at]) : 0;
     const bool maybe_header = first >= 0x80 || first == '#' || is_unicode_white_space(first);
     if (maybe_header && version_header_value(text.substr(begin, content_end - begin))) {
       std::fill(copy.begin() + static_cast<std::ptrdiff_t>(begin),

@@ -10,26 +10,30 @@ namespace vorn {
 LineIndex LineIndex::build(std::string_view text) {
   LineIndex index;
   index.text = text;
-  // Counted first so that the list, which a stored document keeps, holds no slack.
-  index.starts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  index.starts.push_back(0);
   const char* data = text.data();
   const char* end = data + text.size();
-  for (const char* p = data; p < end;) {
-    const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (hit == nullptr) break;
-    p = static_cast<const char*>(hit) + 1;
-    index.starts.push_back(static_cast<std::uint64_t>(p - data));
-  }
+  // Calls `at_line_start` with the offset after each line feed; memchr outruns a byte loop.
+  const auto each_line_start = [&](auto&& at_line_start) {
+    for (const char* p = data; p < end;) {
+      const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      if (hit == nullptr) break;
+      p = static_cast<const char*>(hit) + 1;
+      at_line_start(static_cast<std::uint64_t>(p - data));
+    }
+  };
+  // Counted first so that the list, which a stored document keeps, holds no slack.
+  std::size_t line_feeds = 0;
+  each_line_start([&](std::uint64_t) { ++line_feeds; });
+  index.starts.reserve(line_feeds + 1);
+  index.starts.push_back(0);
+  each_line_start([&](std::uint64_t start) { index.starts.push_back(start); });
   index.line_before_block.reserve(text.size() / line_block_size + 1);
   std::uint32_t line = 0;
   for (std::uint64_t start = 0; start <= text.size(); start += line_block_size) {
     while (line + 1 < index.starts.size() && index.starts[line + 1] <= start) ++line;
     index.line_before_block.push_back(line);
   }
-  bool ascii = std::all_of(text.begin(), text.end(),
-                           [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-  if (!ascii) {
+  if (skip_ascii(text, 0) != text.size()) {
     index.chars_before_block.reserve(text.size() / block_size + 1);
     std::uint64_t chars = 0;
     for (std::uint64_t start = 0; start <= text.size(); start += block_size) {

@@ -1,6 +1,7 @@
 #include "text/utf8.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorn {
 
@@ -69,12 +70,26 @@ void append_utf8(std::string& out, std::uint32_t value) {
   }
 }
 
+std::size_t skip_ascii(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  while (from + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if ((word & high_bits) != 0) break;
+    from += 8;
+  }
+  while (from < n && static_cast<unsigned char>(data[from]) < 0x80) ++from;
+  return from;
+}
+
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
     if (p[i] < 0x80) {
-      ++i;
+      i = skip_ascii(text, i);
       continue;
     }
     const std::size_t len = utf8_char_length(p + i, n - i);

@@ -50,6 +50,10 @@ std::uint64_t utf8_count_chars(std::string_view text, std::size_t start, std::si
 // Appends the UTF-8 form of the scalar value `value` (at most U+10FFFF).
 void append_utf8(std::string& out, std::uint32_t value);
 
+// The offset of the first byte at or after `from` that is not ASCII, or text.size(). Steps eight
+// bytes at a time: the texts of the hot paths are mostly ASCII.
+std::size_t skip_ascii(std::string_view text, std::size_t from);
+
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/utf8.hpp"
+
 namespace vorn {
 
 namespace {
@@ -54,6 +56,10 @@ void replace_invalid_utf8(std::string& text) {
   std::size_t run = 0;  // start of the valid bytes not yet copied
   std::size_t at = 0;
   while (at < text.size()) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      at = skip_ascii(text, at);
+      continue;
+    }
     const Sequence sequence = sequence_at(text, at);
     if (!sequence.valid) {
       if (out.empty()) out.reserve(text.size() + 16);

@@ -57,6 +57,8 @@ TEST(LoneSurrogates, OnlyUnpairedEscapesInStringsAreReplaced) {
       {R"("\ud83d\ude00 \ud83d\ud83d\ude00")", R"("\ud83d\ude00 \uFFFD\ud83d\ude00")"},
       // An escaped backslash or quote is not the start of an escape or the end of the string.
       {R"(["\\ud800", "\"\ud800"])", R"(["\\ud800", "\"\uFFFD"])"},
+      // Escapes in one string and a lone surrogate in the next.
+      {R"(["a\nb\tc\\", "\ud800"])", R"(["a\nb\tc\\", "\uFFFD"])"},
       // Cut or malformed escapes are left for the parser to refuse.
       {R"("\ud800\u12")", R"("\uFFFD\u12")"},
       {R"("\ud80")", R"("\ud80")"},

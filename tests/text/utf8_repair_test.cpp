@@ -1,6 +1,8 @@
 // Received bytes made valid UTF-8.
 #include "text/utf8_repair.hpp"
 
+#include "text/utf8.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -43,6 +45,27 @@ TEST_P(Utf8Repair, InvalidSequencesReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Repair, ::testing::ValuesIn(utf8_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ASCII is passed over eight bytes at a time: a sequence at any offset of a longer text, inside a
+// word or across its end, is still found.
+TEST(Utf8Repair, SequencesAtEveryOffsetOfALongText) {
+  constexpr std::size_t size = 24;
+  for (std::size_t at = 0; at + 1 < size; ++at) {
+    std::string bad(size, 'a');
+    bad[at] = '\xFF';
+    EXPECT_EQ(skip_ascii(bad, 0), at);
+    EXPECT_FALSE(is_valid_utf8(bad)) << at;
+    replace_invalid_utf8(bad);
+    EXPECT_EQ(bad, std::string(at, 'a') + fffd + std::string(size - at - 1, 'a')) << at;
+
+    std::string good(size, 'a');
+    good.replace(at, 2, "\xC3\xA9");
+    EXPECT_TRUE(is_valid_utf8(good)) << at;
+    const std::string before = good;
+    replace_invalid_utf8(good);
+    EXPECT_EQ(good, before);
+  }
+}
 
 }  // namespace
 }  // namespace vorn
