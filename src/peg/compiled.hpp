@@ -88,7 +88,7 @@ struct Run {
   // ... and closed after it: kept when the body matched, dropped with its children otherwise.
   void close(std::size_t index, bool ok) {
     if (ok) {
-      store[index].end = pos;
+      store[index].set_end(pos);
       store[index].next = static_cast<std::uint32_t>(count);
     } else {
       count = index;
