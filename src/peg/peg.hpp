@@ -39,6 +39,10 @@ struct Node {
 
   std::uint64_t start() const { return std::uint64_t{start_high_} << 32 | start_low_; }
   std::uint64_t end() const { return std::uint64_t{end_high_} << 32 | end_low_; }
+  void set_start(std::uint64_t start) {
+    start_high_ = static_cast<std::uint8_t>(start >> 32);
+    start_low_ = static_cast<std::uint32_t>(start);
+  }
   void set_end(std::uint64_t end) {
     end_high_ = static_cast<std::uint8_t>(end >> 32);
     end_low_ = static_cast<std::uint32_t>(end);
