@@ -79,16 +79,21 @@ struct Run {
     store.resize(std::min(store.capacity(), std::max(least, store.size() * 2 + 64)));
   }
 
-  // The node of a rule call begun at `start`, opened before its body runs...
+  // The node of a rule call begun at `start`, opened before its body runs (the rest of a node is
+  // written when it is kept)...
   std::size_t open(RuleId rule, std::size_t start) {
     make_room(1);
-    store[count] = {rule, 0, start, 0};
+    Node& node = store[count];
+    node.rule = rule;
+    node.set_start(start);
     return count++;
   }
   // ... and closed after it: kept when the body matched, dropped with its children otherwise.
-  void close(std::size_t index, bool ok) {
+  // Forced inline, as `replay` is: left to the compiler, some generated rules call them out of
+  // line, at a few percent of the parse.
+  [[gnu::always_inline]] void close(std::size_t index, bool ok) {
     if (ok) {
-      store[index].end = pos;
+      store[index].set_end(pos);
       store[index].next = static_cast<std::uint32_t>(count);
     } else {
       count = index;
@@ -104,7 +109,7 @@ struct Run {
   bool recalled(const Memo& m, std::uint32_t height) const {
     return m.pos == pos && depth + height <= limit;
   }
-  bool replay(const Memo& m) {
+  [[gnu::always_inline]] bool replay(const Memo& m) {
     if (!m.ok) return false;
     make_room(m.count);
     Node* out = store.data() + count;

@@ -27,10 +27,11 @@ class NodeView {
   NodeView(const TextTree* tree, std::uint32_t index) : tree_(tree), index_(index) {}
 
   RuleEnum rule() const { return static_cast<RuleEnum>(node().rule); }
-  std::uint64_t start() const { return node().start + tree_->base; }
-  std::uint64_t end() const { return node().end + tree_->base; }
+  std::uint64_t start() const { return node().start() + tree_->base; }
+  std::uint64_t end() const { return node().end() + tree_->base; }
   std::string_view text() const {
-    return tree_->text.substr(node().start, node().end - node().start);
+    const Node& n = node();
+    return tree_->text.substr(n.start(), n.end() - n.start());
   }
   const TextTree& tree() const { return *tree_; }
   std::uint32_t index() const { return index_; }

@@ -839,7 +839,7 @@ class Matcher {
     if (make_node) {
       if (ok) {
         Node& n = nodes_[index];
-        n.end = pos_;
+        n.set_end(pos_);
         n.next = static_cast<std::uint32_t>(nodes_.size());
       } else {
         nodes_.resize(index);
@@ -1184,6 +1184,15 @@ void sort_unique(std::vector<RuleId>& v) {
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
+// `error` with the line, column and shown line of its position in `text`.
+Error placed(Error error, std::string_view text) {
+  Position where = locate(text, error.position);
+  error.line = where.line;
+  error.column = where.column;
+  error.source_line = shown_line(text, error.position);
+  return error;
+}
+
 }  // namespace
 
 Position locate(std::string_view text, std::uint64_t position) {
@@ -1238,6 +1247,14 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) co
 
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
                                          const ParseOptions& options) const {
+  // Nodes could not hold offsets past the text bound, so such a text is not parsed at all.
+  const std::uint64_t max_text = std::min(options.max_text, kMaxText);
+  if (text.size() > max_text) {
+    Error error;
+    error.too_large = true;
+    error.position = max_text;
+    return placed(std::move(error), text);
+  }
   Tree tree;
   if (auto fast = run_compiled(*impl_, entry, text, options)) return std::move(*fast);
   Matcher m(*impl_, text, tree.nodes, options);
@@ -1256,7 +1273,7 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
   if (ok && tree.nodes.size() <= options.max_nodes) return tree;
   if (ok) {  // the tree cannot be indexed: report where its first node past the bound starts
     error.too_large = true;
-    error.position = tree.nodes[options.max_nodes].start;
+    error.position = tree.nodes[options.max_nodes].start();
   } else if (!error.too_deep && !error.too_large) {
     error.position = m.attempt_pos();
     error.expected = std::move(m.pos_list());
@@ -1264,11 +1281,7 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
     sort_unique(error.expected);
     sort_unique(error.unexpected);
   }
-  Position where = locate(text, error.position);
-  error.line = where.line;
-  error.column = where.column;
-  error.source_line = shown_line(text, error.position);
-  return error;
+  return placed(std::move(error), text);
 }
 
 namespace {

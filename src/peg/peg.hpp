@@ -22,14 +22,41 @@ enum class RuleKind : std::uint8_t { Normal, Atomic, Silent, SilentAtomic };
 
 // One matched rule occurrence. A tree is stored flat in pre-order: a node's first child (if any)
 // sits right after it, and `next` is the index one past its last descendant (its next sibling).
+// The tree is the largest structure of an analysis, so a node is 16 bytes: each offset is a low
+// word and a high byte (up to `kMaxText`), the two high bytes filling the gap after `rule`.
 struct Node {
-  RuleId rule = 0;
   std::uint32_t next = 0;
-  std::uint64_t start = 0;
-  std::uint64_t end = 0;
+  RuleId rule = 0;
+
+  Node() = default;
+  Node(RuleId rule, std::uint32_t next, std::uint64_t start, std::uint64_t end)
+      : next(next),
+        rule(rule),
+        start_high_(static_cast<std::uint8_t>(start >> 32)),
+        end_high_(static_cast<std::uint8_t>(end >> 32)),
+        start_low_(static_cast<std::uint32_t>(start)),
+        end_low_(static_cast<std::uint32_t>(end)) {}
+
+  std::uint64_t start() const { return std::uint64_t{start_high_} << 32 | start_low_; }
+  std::uint64_t end() const { return std::uint64_t{end_high_} << 32 | end_low_; }
+  void set_start(std::uint64_t start) {
+    start_high_ = static_cast<std::uint8_t>(start >> 32);
+    start_low_ = static_cast<std::uint32_t>(start);
+  }
+  void set_end(std::uint64_t end) {
+    end_high_ = static_cast<std::uint8_t>(end >> 32);
+    end_low_ = static_cast<std::uint32_t>(end);
+  }
 
   bool operator==(const Node&) const = default;
+
+ private:
+  std::uint8_t start_high_ = 0;
+  std::uint8_t end_high_ = 0;
+  std::uint32_t start_low_ = 0;
+  std::uint32_t end_low_ = 0;
 };
+static_assert(sizeof(Node) == 16);
 
 // The nodes of one successful parse. The top-level nodes are nodes[0], nodes[nodes[0].next], ...
 struct Tree {
@@ -47,7 +74,7 @@ struct Error {
   std::vector<RuleId> unexpected;  // ascending, no duplicates
   std::string source_line;         // the line shown in the standard text
   bool too_deep = false;           // the parse hit the nesting bound ("nesting too deep")
-  bool too_large = false;          // the tree outgrew its node bound or memory ("text too large")
+  bool too_large = false;          // text or tree past its bound, or no memory ("text too large")
 
   bool operator==(const Error&) const = default;
 };
@@ -62,9 +89,14 @@ inline constexpr std::uint32_t kDefaultMaxDepth = 400;
 // memory does).
 inline constexpr std::uint32_t kMaxNodes = 0xFFFFFFFF;
 
+// The text bound: node offsets take 40 bits, so a longer text ends the parse with `too_large`
+// before it starts, as one whose tree outgrows the node bound does.
+inline constexpr std::uint64_t kMaxText = (std::uint64_t{1} << 40) - 1;
+
 struct ParseOptions {
   std::uint32_t max_depth = kDefaultMaxDepth;
   std::uint32_t max_nodes = kMaxNodes;
+  std::uint64_t max_text = kMaxText;  // the text bound; a larger value means `kMaxText`
   // The speed shortcuts: first-byte analysis, character loops, the small memo of successful calls.
   // Switching them off gives the same results, including where a bound is hit, more slowly; tests
   // and the fuzzer compare the two.
@@ -78,7 +110,8 @@ struct ParseOptions {
 // over `text` and returns true with exactly the nodes the interpreter makes; it returns false when
 // the text does not parse, and also when the parse comes within reach of the nesting bound
 // (`depth_limit` rule levels). It records no attempts: whenever it returns false the interpreter
-// runs the text again and says what happened, so errors are worded in one place.
+// runs the text again and says what happened, so errors are worded in one place. Texts passed to
+// it are at most `kMaxText` bytes long.
 using CompiledParser = bool (*)(RuleId entry, std::string_view text, std::vector<Node>& nodes,
                                 std::uint32_t depth_limit);
 

@@ -20,16 +20,17 @@ void fail(const char* what) {
 void check_tree(const vorn::peg::Tree& tree, std::size_t size) {
   const auto& nodes = tree.nodes;
   if (nodes.empty() || nodes[0].next != nodes.size()) fail("not exactly one top node");
-  if (nodes[0].start != 0 || nodes[0].end != size) fail("top node does not span the text");
+  if (nodes[0].start() != 0 || nodes[0].end() != size) fail("top node does not span the text");
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
     const auto& n = nodes[i];
-    if (n.start > n.end || n.end > size) fail("node span out of order");
+    if (n.start() > n.end() || n.end() > size) fail("node span out of order");
     if (n.next <= i || n.next > nodes.size()) fail("bad subtree end");
-    std::uint64_t at = n.start;
+    std::uint64_t at = n.start();
     for (std::uint32_t c = i + 1; c < n.next; c = nodes[c].next) {
       if (nodes[c].next > n.next) fail("child subtree leaves its parent");
-      if (nodes[c].start < at || nodes[c].end > n.end) fail("child outside its parent or unordered");
-      at = nodes[c].end;
+      if (nodes[c].start() < at || nodes[c].end() > n.end())
+        fail("child outside its parent or unordered");
+      at = nodes[c].end();
     }
   }
 }

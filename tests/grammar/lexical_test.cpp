@@ -12,8 +12,8 @@ std::string show(const ParseTree& t, std::uint32_t from, std::uint32_t to) {
   for (std::uint32_t i = from; i < to; i = t.tree.nodes[i].next) {
     const peg::Node& n = t.tree.nodes[i];
     if (!out.empty()) out += " ";
-    out += std::string(rule_name(static_cast<Rule>(n.rule))) + "[" + std::to_string(n.start) + "," +
-           std::to_string(n.end) + "]";
+    out += std::string(rule_name(static_cast<Rule>(n.rule))) + "[" + std::to_string(n.start()) +
+           "," + std::to_string(n.end()) + "]";
     if (i + 1 < n.next) out += "(" + show(t, i + 1, n.next) + ")";
   }
   return out;

@@ -46,8 +46,8 @@ inline void expect_paths_agree(std::string_view text) {
     ASSERT_EQ(a->nodes.size(), b.nodes.size()) << text;
     for (std::size_t i = 0; i < a->nodes.size(); ++i) {
       EXPECT_EQ(a->nodes[i].rule, b.nodes[i].rule) << text << " node " << i;
-      EXPECT_EQ(a->nodes[i].start, b.nodes[i].start) << text << " node " << i;
-      EXPECT_EQ(a->nodes[i].end, b.nodes[i].end) << text << " node " << i;
+      EXPECT_EQ(a->nodes[i].start(), b.nodes[i].start()) << text << " node " << i;
+      EXPECT_EQ(a->nodes[i].end(), b.nodes[i].end()) << text << " node " << i;
       EXPECT_EQ(a->nodes[i].next, b.nodes[i].next) << text << " node " << i;
     }
   } else {

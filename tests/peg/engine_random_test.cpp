@@ -85,8 +85,8 @@ std::string describe(const std::variant<Tree, Error>& r) {
   std::string out;
   if (auto* t = std::get_if<Tree>(&r)) {
     for (const Node& n : t->nodes)
-      out += std::to_string(n.rule) + ":" + std::to_string(n.start) + "-" + std::to_string(n.end) +
-             "/" + std::to_string(n.next) + " ";
+      out += std::to_string(n.rule) + ":" + std::to_string(n.start()) + "-" +
+             std::to_string(n.end()) + "/" + std::to_string(n.next) + " ";
     return out;
   }
   const Error& e = std::get<Error>(r);

@@ -34,8 +34,8 @@ std::string show(const Grammar& g, const Tree& t, std::uint32_t from, std::uint3
   for (std::uint32_t i = from; i < to; i = t.nodes[i].next) {
     const Node& n = t.nodes[i];
     if (!out.empty()) out += " ";
-    out += std::string(g.rule_name(n.rule)) + "[" + std::to_string(n.start) + "," +
-           std::to_string(n.end) + "]";
+    out += std::string(g.rule_name(n.rule)) + "[" + std::to_string(n.start()) + "," +
+           std::to_string(n.end()) + "]";
     if (i + 1 < n.next) out += "(" + show(g, t, i + 1, n.next) + ")";
   }
   return out;
@@ -248,7 +248,7 @@ TEST(EngineMatching, MalformedUtf8NeverReadsPastTheEnd) {
     std::string_view view(buffer.get(), text.size());
     auto all = g->parse(0, view);
     ASSERT_TRUE(std::holds_alternative<Tree>(all));
-    EXPECT_EQ(std::get<Tree>(all).nodes[0].end, text.size());
+    EXPECT_EQ(std::get<Tree>(all).nodes[0].end(), text.size());
     auto one = g->parse(1, view);
     ASSERT_TRUE(std::holds_alternative<Error>(one));
   }
@@ -351,6 +351,26 @@ TEST(EngineLimits, NodeBoundEndsTheParse) {
   auto e = g->parse(0, "aaa", options);
   std::string text = format_error(std::get<Error>(e), *g);
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "  = text too large");
+}
+
+// Offsets keep all their bits up to the text bound; a longer text is refused before the parse
+// starts instead of getting a tree with cut offsets.
+TEST(EngineLimits, OffsetsReachTheTextBoundAndLongerTextsEndTheParse) {
+  for (std::uint64_t at : {std::uint64_t{0xFFFFFFFF}, std::uint64_t{1} << 32,
+                           std::uint64_t{0x12'3456'789A}, kMaxText}) {
+    Node n(7, 9, at, kMaxText - at);
+    EXPECT_EQ(n.start(), at);
+    EXPECT_EQ(n.end(), kMaxText - at);
+    n.set_end(at);
+    EXPECT_EQ(n, Node(7, 9, at, at));
+  }
+  auto g = load_plain("`top` (0, normal) = `x`*\n`x` (1, normal) = \"a\"\n");
+  ParseOptions options;
+  options.max_text = 3;
+  check(*g, {{"top", "aaa", "top[0,3](x[0,1] x[1,2] x[2,3])"}, {"top", "aaaa", "too large@3"}},
+        options);
+  EXPECT_EQ(format_error(std::get<Error>(g->parse(0, "a\naaa", options)), *g),
+            " --> 2:2\n  |\n2 | aaa\n  |  ^---\n  |\n  = text too large");
 }
 
 TEST(EngineErrors, StandardTextLists) {
