@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/char_class.hpp"
+#include "text/trim.hpp"
 #include "text/utf8.hpp"
 
 namespace vorn {
@@ -19,6 +20,16 @@ bool is_ascii_word_byte(char byte) {
 // "_" or a character that is alphanumeric in the Unicode sense.
 bool is_identifier_char(std::uint32_t code) {
   return code == '_' || is_unicode_alphanumeric(code);
+}
+
+// The end of the identifier characters of `text` from `offset` on.
+std::size_t identifier_end(std::string_view text, std::size_t offset) {
+  while (offset < text.size()) {
+    const Utf8Char current = utf8_char_at(text, offset);
+    if (!is_identifier_char(current.value)) break;
+    offset += current.length;
+  }
+  return offset;
 }
 
 }  // namespace
@@ -48,12 +59,7 @@ std::optional<std::string> word_at_cursor(const LineIndex& lines, Cursor cursor)
     offset += current.length;
     if (!is_identifier_char(current.value)) word_start = offset;
   }
-  std::size_t word_end = at;
-  while (word_end < row.size()) {
-    const Utf8Char current = utf8_char_at(row, word_end);
-    if (!is_identifier_char(current.value)) break;
-    word_end += current.length;
-  }
+  const std::size_t word_end = identifier_end(row, at);
   if (word_end == word_start) return std::nullopt;
   return std::string(row.substr(word_start, word_end - word_start));
 }
@@ -61,20 +67,10 @@ std::optional<std::string> word_at_cursor(const LineIndex& lines, Cursor cursor)
 std::optional<std::string> identifier_after_colon(std::string_view line) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  std::size_t offset = colon + 1;
-  while (offset < line.size()) {
-    const Utf8Char current = utf8_char_at(line, offset);
-    if (!is_unicode_white_space(current.value)) break;
-    offset += current.length;
-  }
-  const std::size_t start = offset;
-  while (offset < line.size()) {
-    const Utf8Char current = utf8_char_at(line, offset);
-    if (!is_identifier_char(current.value)) break;
-    offset += current.length;
-  }
-  if (offset == start) return std::nullopt;
-  return std::string(line.substr(start, offset - start));
+  const std::string_view rest = trim_start_unicode(line.substr(colon + 1));
+  const std::size_t end = identifier_end(rest, 0);
+  if (end == 0) return std::nullopt;
+  return std::string(rest.substr(0, end));
 }
 
 }  // namespace vorn
