@@ -85,7 +85,8 @@ std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspa
   // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
   const HeaderFindings head = header_findings(state.text, parsed.ast);
   IrFile design = build_ir_releasing_connections(parsed.ast, state.text);
-  std::vector<SourceDiagnostic> findings = build_diagnostics(head, parsed, design, state.imported_parts);
+  std::vector<SourceDiagnostic> findings =
+      build_diagnostics(head, parsed, design, state.imported_parts);
   keep_design(std::move(design), state);
   append(findings, std::move(workspace_findings));
   state.ast = std::move(parsed.ast);
@@ -122,7 +123,8 @@ Analysis analyze(std::string_view uri, std::string&& text, const Workspace& work
   try {
     analysis.findings = analyze_source(uri, workspace, *state);
   } catch (...) {
-    // Handed back, not copied beforehand: the text is the largest single piece of an analysis.
+    // The caller keeps the text of a failed analysis: handed back, as it was handed over, since a
+    // copy would be the largest single piece of the analysis.
     text = std::move(state->text);
     throw;
   }

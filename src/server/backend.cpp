@@ -78,9 +78,8 @@ void Backend::did_change(DidChangeTextDocumentParams params) {
     // after starts from the newest text the editor sent, as it would after an analysis.
     if (document_kind(uri) == DocumentKind::Source) {
       const std::size_t size = params.text->size();
-      reaper.drop(documents.insert_or_replace(
-                      std::move(uri), std::make_shared<const DocumentState>(std::move(*params.text))),
-                  size);
+      auto state = std::make_shared<const DocumentState>(std::move(*params.text));
+      reaper.drop(documents.insert_or_replace(std::move(uri), std::move(state)), size);
     }
     return;
   }
@@ -142,7 +141,8 @@ void analyze_document(Backend& backend, std::string uri, std::string text) {
   } catch (const std::exception& failure) {
     // Later requests and edits still start from the new text.
     if (document_kind(uri) == DocumentKind::Source) {
-      backend.documents.insert_or_replace(uri, std::make_shared<const DocumentState>(std::move(text)));
+      backend.documents.insert_or_replace(uri,
+                                          std::make_shared<const DocumentState>(std::move(text)));
     }
     backend.client.send_notification(
         "window/showMessage",

@@ -50,9 +50,10 @@ struct Backend {
 // The fixed answer to "initialize".
 nlohmann::json initialize_result();
 
-// Analyses one document, stores the state of a source or library document in place of the one
-// stored before, and publishes its findings in one notification. When the analysis fails, a source or library document is stored
-// with its text alone, nothing is published, and the user is told in a "window/showMessage".
+// Analyses one document, stores the state of a source or library document, and publishes its
+// findings in one notification; the state stored before goes to the reaper as the analysis
+// starts. When the analysis fails, a source or library document is stored with its text alone,
+// nothing is published, and the user is told in a "window/showMessage".
 void analyze_document(Backend& backend, std::string uri, std::string text);
 
 // Connects every method this server serves to its handler.

@@ -161,7 +161,9 @@ class FailingFileSystem final : public FileSystem {
   std::optional<std::string> read_to_string(const std::filesystem::path&) const override { fail(); }
   bool exists(const std::filesystem::path&) const override { fail(); }
   bool is_directory(const std::filesystem::path&) const override { fail(); }
-  std::optional<std::filesystem::path> canonical(const std::filesystem::path&) const override { fail(); }
+  std::optional<std::filesystem::path> canonical(const std::filesystem::path&) const override {
+    fail();
+  }
   void list_directory(const std::filesystem::path&,
                       const std::function<void(std::string_view)>&) const override {
     fail();

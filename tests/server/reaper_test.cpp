@@ -22,6 +22,8 @@ std::shared_ptr<const DocumentState> snapshot(std::string text) {
   return std::make_shared<const DocumentState>(std::move(text));
 }
 
+// A snapshot a request still holds stays whole; everything else dropped is gone once drop_now
+// returns, and whatever is still queued when the reaper goes is freed before it is gone.
 TEST(Reaper, FreesWhatNobodyElseHolds) {
   std::vector<std::weak_ptr<const DocumentState>> dropped;
   const std::shared_ptr<const DocumentState> held = snapshot("held by a request\n");
@@ -36,9 +38,8 @@ TEST(Reaper, FreesWhatNobodyElseHolds) {
     auto last = snapshot("freed in place");
     const std::weak_ptr<const DocumentState> watched = last;
     reaper.drop_now(std::move(last), 0);
-    // Gone before drop_now returns, and so is everything queued before it.
     EXPECT_TRUE(watched.expired());
-    EXPECT_TRUE(dropped.front().expired());
+    for (const auto& state : dropped) EXPECT_TRUE(state.expired());
     EXPECT_EQ(held.use_count(), 1);
     EXPECT_EQ(held->text, "held by a request\n");
 
@@ -80,9 +81,10 @@ TEST(Reaper, CloseFreesEveryState) {
   server.notify("textDocument/didOpen", did_open(uri, "module A {\n}\n"));
   server.next_publish();
   for (int number = 2; number < 5; ++number) {
+    const std::string text = "module B" + std::to_string(number) + " {\n}\n";
     server.notify("textDocument/didChange",
                   json{{"textDocument", {{"uri", uri}, {"version", number}}},
-                       {"contentChanges", json::array({{{"text", "module B" + std::to_string(number) + " {\n}\n"}}})}});
+                       {"contentChanges", json::array({{{"text", text}}})}});
     server.next_publish();
   }
   server.notify("textDocument/didClose", json{{"textDocument", {{"uri", uri}}}});
