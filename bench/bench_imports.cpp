@@ -75,8 +75,8 @@ void BM_KeystrokeImporting(benchmark::State& state) {
   text += "module Top {\n  instances {\n    r1: P0_0\n  }\n}\n";
   const std::string uri = *vorn::path_to_file_uri((dir / "main.vorn").string());
   const vorn::Workspace workspace(std::make_unique<vorn::DiskFileSystem>(), vorn::Environment(), {});
-  benchmark::DoNotOptimize(vorn::analyze(uri, text, workspace));  // the didOpen
-  for (auto _ : state) benchmark::DoNotOptimize(vorn::analyze(uri, text, workspace));
+  benchmark::DoNotOptimize(vorn::analyze(uri, std::string(text), workspace));  // the didOpen
+  for (auto _ : state) benchmark::DoNotOptimize(vorn::analyze(uri, std::string(text), workspace));
   state.counters["cached_files"] = static_cast<double>(workspace.import_cache().size());
   fs::remove_all(dir);
 }

@@ -71,6 +71,29 @@ void drop_unread(DocumentState& state) {
   }
 }
 
+// The whole pipeline of a source or library document whose text `state` holds: fills the rest of
+// `state` and returns the findings in publishing order.
+std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspace& workspace,
+                                             DocumentState& state) {
+  ParseResult parsed = parse_source(state.text, state.lines);
+  std::vector<SourceDiagnostic> workspace_findings;
+  if (const std::optional<std::string> path = file_uri_to_path(uri)) {
+    workspace_findings =
+        analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, state);
+  }
+  // The connections are the bulk of the tree and of the model, and no editor request reads them:
+  // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
+  const HeaderFindings head = header_findings(state.text, parsed.ast);
+  IrFile design = build_ir_releasing_connections(parsed.ast, state.text);
+  std::vector<SourceDiagnostic> findings =
+      build_diagnostics(head, parsed, design, state.imported_parts);
+  keep_design(std::move(design), state);
+  append(findings, std::move(workspace_findings));
+  state.ast = std::move(parsed.ast);
+  drop_unread(state);
+  return findings;
+}
+
 }  // namespace
 
 DocumentKind document_kind(std::string_view uri) {
@@ -82,7 +105,7 @@ DocumentKind document_kind(std::string_view uri) {
   return DocumentKind::Other;
 }
 
-Analysis analyze(std::string_view uri, std::string text, const Workspace& workspace) {
+Analysis analyze(std::string_view uri, std::string&& text, const Workspace& workspace) {
   Analysis analysis;
   switch (document_kind(uri)) {
     case DocumentKind::Other:
@@ -97,21 +120,14 @@ Analysis analyze(std::string_view uri, std::string text, const Workspace& worksp
   }
 
   auto state = std::make_shared<DocumentState>(std::move(text));
-  ParseResult parsed = parse_source(state->text, state->lines);
-  std::vector<SourceDiagnostic> workspace_findings;
-  if (const std::optional<std::string> path = file_uri_to_path(uri)) {
-    workspace_findings =
-        analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, *state);
+  try {
+    analysis.findings = analyze_source(uri, workspace, *state);
+  } catch (...) {
+    // The caller keeps the text of a failed analysis: handed back, as it was handed over, since a
+    // copy would be the largest single piece of the analysis.
+    text = std::move(state->text);
+    throw;
   }
-  // The connections are the bulk of the tree and of the model, and no editor request reads them:
-  // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
-  const HeaderFindings head = header_findings(state->text, parsed.ast);
-  IrFile design = build_ir_releasing_connections(parsed.ast, state->text);
-  analysis.findings = build_diagnostics(head, parsed, design, state->imported_parts);
-  keep_design(std::move(design), *state);
-  append(analysis.findings, std::move(workspace_findings));
-  state->ast = std::move(parsed.ast);
-  drop_unread(*state);
   analysis.state = std::move(state);
   return analysis;
 }

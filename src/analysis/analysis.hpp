@@ -32,7 +32,8 @@ struct Analysis {
 // Analyses a document: a stylesheet gives its reader's findings, a source or library document
 // its whole pipeline and a snapshot, anything else nothing. Only a "file" URI with an empty or
 // "localhost" host has a place on disk, and so a project and imports, which are looked up through
-// `workspace` only.
-Analysis analyze(std::string_view uri, std::string text, const Workspace& workspace);
+// `workspace` only. The text is moved into the result; when the analysis throws, `text` is left as
+// it was.
+Analysis analyze(std::string_view uri, std::string&& text, const Workspace& workspace);
 
 }  // namespace vorn

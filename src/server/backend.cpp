@@ -1,7 +1,5 @@
 #include "server/backend.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -47,9 +45,6 @@ bool superseded(const Lookahead& lookahead, std::string_view uri) {
          });
 }
 
-// About twenty times as much state as text is freed with it.
-constexpr std::size_t trim_after_text = 1024 * 1024;
-
 }  // namespace
 
 nlohmann::json initialize_result() {
@@ -83,9 +78,8 @@ void Backend::did_change(DidChangeTextDocumentParams params) {
     // after starts from the newest text the editor sent, as it would after an analysis.
     if (document_kind(uri) == DocumentKind::Source) {
       const std::size_t size = params.text->size();
-      drop_state(documents.insert_or_replace(
-                     std::move(uri), std::make_shared<const DocumentState>(std::move(*params.text))),
-                 size);
+      auto state = std::make_shared<const DocumentState>(std::move(*params.text));
+      reaper.drop(documents.insert_or_replace(std::move(uri), std::move(state)), size);
     }
     return;
   }
@@ -94,9 +88,14 @@ void Backend::did_change(DidChangeTextDocumentParams params) {
 
 void Backend::did_save(const TextDocumentParams& params) {
   const std::string& uri = params.text_document.uri;
-  const DocumentStore::Snapshot stored = documents.find(uri);
-  if (stored == nullptr) return;
-  analyze_document(*this, uri, stored->text);
+  std::string text;
+  {
+    // Not held through the analysis, which lets go of the stored snapshot.
+    const DocumentStore::Snapshot stored = documents.find(uri);
+    if (stored == nullptr) return;
+    text = stored->text;
+  }
+  analyze_document(*this, uri, std::move(text));
 }
 
 void Backend::did_close(const TextDocumentParams& params) {
@@ -104,7 +103,7 @@ void Backend::did_close(const TextDocumentParams& params) {
   DocumentStore::Snapshot closed = documents.remove(uri);
   workspace.forget_document(uri);
   publish_diagnostics(client, uri, {}, {});
-  drop_state(std::move(closed), 0);
+  reaper.drop_now(std::move(closed), 0);
 }
 
 void Backend::did_change_watched_files(const DidChangeWatchedFilesParams& params) {
@@ -132,46 +131,30 @@ void Backend::did_change_watched_files(const DidChangeWatchedFilesParams& params
   for (auto& [uri, text] : snapshot) analyze_document(*this, std::move(uri), std::move(text));
 }
 
-void Backend::drop_state(DocumentStore::Snapshot state, std::size_t kept_text) {
-  if (state == nullptr) return;
-  const std::size_t freed_text = state->text.size();
-  state.reset();
-  if (freed_text <= kept_text) return;
-  text_freed_since_trim += freed_text - kept_text;
-  if (text_freed_since_trim < trim_after_text) return;
-  text_freed_since_trim = 0;
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
 void analyze_document(Backend& backend, std::string uri, std::string text) {
+  // Handlers run one at a time and every request before this change has been answered, so
+  // nothing reads the stored state again: it goes while the new one is built, not on top of it.
+  backend.reaper.drop(backend.documents.remove(uri), text.size());
   Analysis analysis;
   try {
-    // A copy: when the analysis fails, later requests and edits still start from the new text.
-    analysis = backend.analyzer(uri, text, backend.workspace);
+    analysis = backend.analyzer(uri, std::move(text), backend.workspace);
   } catch (const std::exception& failure) {
-    DocumentStore::Snapshot replaced;
-    const std::size_t size = text.size();
+    // Later requests and edits still start from the new text.
     if (document_kind(uri) == DocumentKind::Source) {
-      replaced = backend.documents.insert_or_replace(
-          uri, std::make_shared<const DocumentState>(std::move(text)));
+      backend.documents.insert_or_replace(uri,
+                                          std::make_shared<const DocumentState>(std::move(text)));
     }
     backend.client.send_notification(
         "window/showMessage",
         {{"type", 1}, {"message", "vorn-lsp could not analyse " + uri + ": " + failure.what()}});
-    backend.drop_state(std::move(replaced), size);
     return;
   }
   // Stored before the publish, so a request that follows the findings sees the state they came
-  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile. The
-  // state replaced is freed only after the publication has gone out.
+  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
   const std::shared_ptr<const DocumentState> state = analysis.state;
-  DocumentStore::Snapshot replaced;
-  if (state != nullptr) replaced = backend.documents.insert_or_replace(uri, std::move(analysis.state));
+  if (state != nullptr) backend.documents.insert_or_replace(uri, std::move(analysis.state));
   publish_diagnostics(backend.client, uri, analysis.findings,
                       state != nullptr ? std::string_view(state->text) : analysis.text);
-  backend.drop_state(std::move(replaced), state != nullptr ? state->text.size() : 0);
 }
 
 void register_handlers(LspServer& server, Backend& backend) {

@@ -12,6 +12,7 @@
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
 #include "server/protocol.hpp"
+#include "server/reaper.hpp"
 #include "workspace/workspace.hpp"
 
 namespace vorn {
@@ -24,9 +25,12 @@ struct Backend {
   Lookahead lookahead;  // what waits after the message being handled (set by register_handlers)
   DocumentStore documents;
   Workspace& workspace;  // everything the analyses read beyond the documents' texts
-  // What analyses a document; tests put a failing one here.
-  Analysis (*analyzer)(std::string_view uri, std::string text, const Workspace& workspace) =
+  // What analyses a document; tests put a failing one here. It leaves `text` as it was when it
+  // throws.
+  Analysis (*analyzer)(std::string_view uri, std::string&& text, const Workspace& workspace) =
       analyze;
+  // Frees the snapshots taken out of `documents`.
+  Reaper reaper;
 
   // The parameters of "initialize" and "initialized" are not read.
   nlohmann::json initialize();
@@ -38,23 +42,18 @@ struct Backend {
   void did_close(const TextDocumentParams& params);
   void did_change_watched_files(const DidChangeWatchedFilesParams& params);
 
-  // Frees a snapshot taken out of the store, after whatever had to go out first. Once the freed
-  // snapshots have held much more text than the ones that replaced them (`kept_text` bytes),
-  // the memory goes back to the system: the allocator would keep it for the process otherwise.
-  void drop_state(DocumentStore::Snapshot state, std::size_t kept_text);
-
   // A batch of watched files that changed project or library files, whose re-analysis waits for
   // the batch right behind it.
   bool reanalysis_pending = false;
-  std::size_t text_freed_since_trim = 0;
 };
 
 // The fixed answer to "initialize".
 nlohmann::json initialize_result();
 
 // Analyses one document, stores the state of a source or library document, and publishes its
-// findings in one notification. When the analysis fails, a source or library document is stored
-// with its text alone, nothing is published, and the user is told in a "window/showMessage".
+// findings in one notification; the state stored before goes to the reaper as the analysis
+// starts. When the analysis fails, a source or library document is stored with its text alone,
+// nothing is published, and the user is told in a "window/showMessage".
 void analyze_document(Backend& backend, std::string uri, std::string text);
 
 // Connects every method this server serves to its handler.

@@ -3,7 +3,10 @@
 
 #include "analysis/analysis.hpp"
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,7 +61,7 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
       "    // drc-ignore: drc-e001\n    r1: R\n    r2: R\n  }\n}\n";
   const std::string uri = *path_to_file_uri((dir / "main.vorn").string());
 
-  const Analysis analysis = analyze(uri, text, memory.workspace);
+  const Analysis analysis = analyze(uri, std::string(text), memory.workspace);
   ASSERT_NE(analysis.state, nullptr);
   const DocumentState& state = *analysis.state;
   EXPECT_EQ(state.text, text);
@@ -80,7 +83,7 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
                                       "DRC-E001|Unconnected pin: r2.b (Passive)|7:5|severity 1 kind 2"}));
 
   // Without a local path nothing around the document is looked at.
-  const Analysis unsaved = analyze("untitled:main.vorn", text, memory.workspace);
+  const Analysis unsaved = analyze("untitled:main.vorn", std::string(text), memory.workspace);
   ASSERT_NE(unsaved.state, nullptr);
   EXPECT_EQ(unsaved.state->ir_modules, without_text.modules);
   EXPECT_TRUE(unsaved.state->imported_parts.empty());
@@ -95,7 +98,7 @@ TEST(Analyze, ConnectionsAreCheckedButNotKept) {
       "# vorn-version: 0.6.0\npart R {\n  pins {\n    a: passive @1\n    b: passive @2\n  }\n"
       "  symbol: resistor\n}\nmodule Top {\n  instances {\n    r1: R\n    r2: R\n  }\n"
       "  connections {\n    r1.a -> r2.a\n    r1.b -> r2.b\n  }\n}\n";
-  const Analysis analysis = analyze("untitled:main.vorn", text, memory.workspace);
+  const Analysis analysis = analyze("untitled:main.vorn", std::string(text), memory.workspace);
   ASSERT_NE(analysis.state, nullptr);
   EXPECT_TRUE(analysis.findings.empty()) << test::render(analysis.findings)[0];
   ASSERT_EQ(analysis.state->ast.modules.size(), 1U);
@@ -114,8 +117,8 @@ TEST(Analyze, RepeatedAnalysesReuseTheFolderAndTheImports) {
   const std::string text = "# vorn-version: 0.6.0\nuse lib::{R, Q}\n";
   const std::string uri = "file:///p/main.vorn";
 
-  const Analysis first = analyze(uri, text, memory.workspace);
-  const Analysis second = analyze(uri, text, memory.workspace);
+  const Analysis first = analyze(uri, std::string(text), memory.workspace);
+  const Analysis second = analyze(uri, std::string(text), memory.workspace);
   EXPECT_EQ(memory.files->listings, 1U);
   EXPECT_EQ(test::render(second.findings), test::render(first.findings));
   ASSERT_EQ(first.state->imported_definitions.size(), 1U);
@@ -126,7 +129,7 @@ TEST(Analyze, RepeatedAnalysesReuseTheFolderAndTheImports) {
   EXPECT_EQ(codes, (std::vector<std::string>{"E_PROJ_001", "E_RES_003"}));
 
   memory.files->write("/p/p.vproj", "project {}\n");
-  const Analysis with_project = analyze(uri, text, memory.workspace);
+  const Analysis with_project = analyze(uri, std::string(text), memory.workspace);
   EXPECT_EQ(memory.files->listings, 2U);
   ASSERT_EQ(with_project.findings.size(), 1U);
   EXPECT_EQ(with_project.findings[0].code, "E_RES_003");
@@ -150,6 +153,35 @@ TEST(Analyze, OtherKindsKeepNothing) {
     for (const SourceDiagnostic& finding : other.findings) codes.push_back(finding.code.value_or(""));
     EXPECT_EQ(codes, c.codes) << c.uri;
   }
+}
+
+// A file system that fails every call, as a broken disk or a bug would.
+class FailingFileSystem final : public FileSystem {
+ public:
+  std::optional<std::string> read_to_string(const std::filesystem::path&) const override { fail(); }
+  bool exists(const std::filesystem::path&) const override { fail(); }
+  bool is_directory(const std::filesystem::path&) const override { fail(); }
+  std::optional<std::filesystem::path> canonical(const std::filesystem::path&) const override {
+    fail();
+  }
+  void list_directory(const std::filesystem::path&,
+                      const std::function<void(std::string_view)>&) const override {
+    fail();
+  }
+  std::optional<FileStamp> stamp(const std::filesystem::path&) const override { fail(); }
+
+ private:
+  [[noreturn]] static void fail() { throw std::runtime_error("the disk is on fire"); }
+};
+
+// The text is handed to the analysis, not copied: when the analysis throws half-way, the caller
+// gets it back whole to store.
+TEST(Analyze, AFailedAnalysisLeavesTheText) {
+  const Workspace workspace(std::make_unique<FailingFileSystem>(), {}, {});
+  const std::string original = "# vorn-version: 0.6.0\nmodule M {\n}\n" + std::string(100, ' ');
+  std::string text = original;
+  EXPECT_THROW(analyze("file:///p/main.vorn", std::move(text), workspace), std::runtime_error);
+  EXPECT_EQ(text, original);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ struct Marked {
 Marked analyze_marked(std::string_view marked, Place place = Place::OnLine) {
   const test::MarkedText source = test::unmark(std::string(parts) + std::string(marked));
   test::MemoryWorkspace memory;
-  Analysis analysis = analyze("untitled:doc.vorn", source.text, memory.workspace);
+  Analysis analysis = analyze("untitled:doc.vorn", std::string(source.text), memory.workspace);
   EXPECT_NE(analysis.state, nullptr);
   return {std::move(analysis.state), Cursor{source.cursor, place}};
 }

@@ -253,7 +253,7 @@ void serve_with_failures(int input, int output) {
   LspServer server(input, output);
   test::MemoryWorkspace workspace;
   Backend backend(server.client(), workspace.workspace);
-  backend.analyzer = [](std::string_view uri, std::string text, const Workspace& context) {
+  backend.analyzer = [](std::string_view uri, std::string&& text, const Workspace& context) {
     if (uri.find("failing") != std::string_view::npos) throw std::length_error("the disk is on fire");
     return analyze(uri, std::move(text), context);
   };

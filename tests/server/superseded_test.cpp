@@ -28,7 +28,7 @@ std::atomic<bool> held{false};
 std::atomic<bool> holding{false};
 
 // Each publication ends with a finding naming the text it came from.
-Analysis marked_analysis(std::string_view uri, std::string text, const Workspace& workspace) {
+Analysis marked_analysis(std::string_view uri, std::string&& text, const Workspace& workspace) {
   holding = held.load();
   while (held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   holding = false;
