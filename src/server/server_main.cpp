@@ -1,5 +1,6 @@
 #include "server/server_main.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -39,6 +40,11 @@ bool serve_main() {
 int run_main() {
   // A closed standard output must end serving through a failed write, not kill the process.
   std::signal(SIGPIPE, SIG_IGN);
+#ifdef __GLIBC__
+  // One heap for every thread: the reader allocates each message's whole text and the handler
+  // thread frees it, so an arena of the reader's own would keep free space the analyses cannot use.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   if (!serve_main()) {
     (void)write_all(STDERR_FILENO, "Failed building the Runtime: cannot start the input reader\n");
     return 1;
