@@ -46,7 +46,8 @@ SyntaxError to_syntax_error(peg::Error&& e) {
 // the view's tree for the call and back after it.
 class ItemView final : public peg::NodeSink {
  public:
-  ItemView(std::string_view text, std::uint64_t base, FileItemSink& to) : view_{{}, text, base}, to_(to) {}
+  ItemView(std::string_view text, std::uint64_t base, FileItemSink& to)
+      : view_{{}, text, base}, to_(to) {}
 
   void take(peg::Tree& tree, std::uint32_t index) override {
     struct Back {
@@ -82,7 +83,8 @@ std::variant<ParseTree, SyntaxError> GrammarParser::parse(Rule entry, std::strin
 std::optional<SyntaxError> GrammarParser::parse_file(std::string_view text, std::uint64_t base,
                                                      FileItemSink& sink) {
   ItemView view(text, base, sink);
-  auto result = grammar().parse(static_cast<peg::RuleId>(Rule::file), text, peg::ParseOptions{}, view);
+  auto result =
+      grammar().parse(static_cast<peg::RuleId>(Rule::file), text, peg::ParseOptions{}, view);
   if (auto* e = std::get_if<peg::Error>(&result)) return to_syntax_error(std::move(*e));
   return std::nullopt;
 }

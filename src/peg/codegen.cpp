@@ -366,12 +366,10 @@ class ParserWriter {
         if (const std::string set = token_set(op, v); !set.empty()) {
           // Without a skip, a run of bytes from an ASCII set is one loop (identifiers, digits).
           if (op.op == Op::Plus) body = "  if (!p.ascii(" + set + ")) return false;\n";
-          body += "  while (p.pos < p.len && has(" + set + ", p.text[p.pos])) ++p.pos;\n  return true;\n";
-        } else if (op.op == Op::Star) {
-          body = "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+          body += "  while (p.pos < p.len && has(" + set +
+                  ", p.text[p.pos])) ++p.pos;\n  return true;\n";
         } else {
-          body = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v) +
-                 "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+          body = repeat(op, v);
         }
         break;
       case Op::Not:
@@ -400,7 +398,8 @@ class ParserWriter {
       if (op.op == Op::Call) called[op.a] = true;
     std::vector<RuleId> out;
     for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-      const bool skip_rule = static_cast<int>(r) == g_.whitespace || static_cast<int>(r) == g_.comment;
+      const bool skip_rule =
+          static_cast<int>(r) == g_.whitespace || static_cast<int>(r) == g_.comment;
       if (!called[r] && !skip_rule && g_.rules[r].kind == RuleKind::Normal)
         out.push_back(static_cast<RuleId>(r));
     }
@@ -424,17 +423,18 @@ class ParserWriter {
   // An op of a handing rule's body: its sequence and that sequence's repetitions hand over.
   std::string handing(std::uint32_t index) {
     const OpNode& op = g_.ops[index];
-    if (op.op != Op::Seq && op.op != Op::Star && op.op != Op::Plus) return expr(index, Variant::Nodes);
+    if (op.op != Op::Seq && op.op != Op::Star && op.op != Op::Plus)
+      return expr(index, Variant::Nodes);
     const std::string name = "o" + std::to_string(index) + "_h";
     if (!handing_done_.insert(index).second) return name + "(p)";
     declarations_ += "inline bool " + name + "(Run& p);\n";
     std::string body;
     if (op.op == Op::Seq) {
-      body = sequence(std::vector<std::uint32_t>(g_.kids.begin() + op.a, g_.kids.begin() + op.a + op.b),
-                      Variant::Nodes, true);
+      body = sequence(
+          std::vector<std::uint32_t>(g_.kids.begin() + op.a, g_.kids.begin() + op.a + op.b),
+          Variant::Nodes, true);
     } else {
-      if (op.op == Op::Plus) body = "  if (!" + expr(op.a, Variant::Nodes) + ") return false;\n  " + skip(Variant::Nodes);
-      body += "  bool initial = true;\n" + repetition(op, Variant::Nodes, true) + "  return true;\n";
+      body = repeat(op, Variant::Nodes, true);
     }
     definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + body + "}\n\n";
     return name + "(p)";
@@ -458,15 +458,21 @@ class ParserWriter {
     std::string out = "  const std::size_t pos = p.pos;\n";
     if (nodes) out += "  const std::size_t nodes = p.count;\n";
     out += "  if (!" + item(items[0]) + ") return false;\n";
-    const std::string undo =
-        std::string(" {\n    p.pos = pos;\n") + (nodes ? "    p.drop(nodes);\n" : "") +
-        "    return false;\n  }\n";
+    const std::string undo = std::string(" {\n    p.pos = pos;\n") +
+                             (nodes ? "    p.drop(nodes);\n" : "") + "    return false;\n  }\n";
     for (std::size_t i = 1; i < items.size(); ++i) {
       const std::string s = skip(v);
       if (!s.empty()) out += "  " + s;
       out += "  if (!" + item(items[i]) + ")" + undo;
     }
     return out + "  return true;\n";
+  }
+
+  // The body of x* or x+: for x+ a first x, then the loop.
+  std::string repeat(const OpNode& op, Variant v, bool hands = false) {
+    std::string out;
+    if (op.op == Op::Plus) out = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v);
+    return out + "  bool initial = true;\n" + repetition(op, v, hands) + "  return true;\n";
   }
 
   // The loop of x* (and of x+ after its first x): every attempt but the first is preceded by the
@@ -558,7 +564,8 @@ class ParserWriter {
       out += "    case " + std::to_string(r) + ":\n";
       if (std::find(handing.begin(), handing.end(), rule) != handing.end()) {
         out += "      if (sink)\n        return run_entry<" + memos + ">([](Run& p) { return " +
-               guarded(rule, handing_rule(rule) + "(p)") + "; }, text, nodes, depth_limit, sink);\n";
+               guarded(rule, handing_rule(rule) + "(p)") +
+               "; }, text, nodes, depth_limit, sink);\n";
       }
       out += "      return run_entry<" + memos + ">([](Run& p) { return " + call(rule, Variant::Nodes) +
              "; }, text, nodes, depth_limit, nullptr);\n";

@@ -82,7 +82,8 @@ class NodeSink {
 
 // Hands the complete subtrees among `tree.nodes[first, last)` to `sink`, in order.
 inline void hand_over(Tree& tree, std::size_t first, std::size_t last, NodeSink& sink) {
-  for (std::size_t i = first; i < last; i = tree.nodes[i].next) sink.take(tree, static_cast<std::uint32_t>(i));
+  for (std::size_t i = first; i < last; i = tree.nodes[i].next)
+    sink.take(tree, static_cast<std::uint32_t>(i));
 }
 
 // The failure of a parse.
@@ -127,13 +128,12 @@ struct ParseOptions {
 };
 
 // A parser generated from the same rule lines at build time (see codegen.hpp). It runs `entry`
-// over `text` and returns true with exactly the nodes the interpreter makes (with a `sink`, an
-// entry that no rule calls hands its node's children over as they complete and keeps its node
-// alone, see `Grammar::parse`); it returns false when
+// over `text` and returns true with exactly the nodes the interpreter makes; it returns false when
 // the text does not parse, and also when the parse comes within reach of the nesting bound
 // (`depth_limit` rule levels). It records no attempts: whenever it returns false the interpreter
 // runs the text again and says what happened, so errors are worded in one place. Texts passed to
-// it are at most `kMaxText` bytes long.
+// it are at most `kMaxText` bytes long. With a `sink`, an entry that no rule calls hands its
+// node's children over as they complete and keeps its node alone (see `Grammar::parse`).
 using CompiledParser = bool (*)(RuleId entry, std::string_view text, std::vector<Node>& nodes,
                                 std::uint32_t depth_limit, NodeSink* sink);
 

@@ -22,7 +22,9 @@ class FileBuilder final : public FileItemSink {
   FileBuilder(const LineIndex& lines, ParseResult& result)
       : lines_(lines), result_(result), kept_(result.diagnostics.size()) {}
 
-  void item(ParseNode node) override { build_file_item(node, lines_, result_.ast, result_.diagnostics); }
+  void item(ParseNode node) override {
+    build_file_item(node, lines_, result_.ast, result_.diagnostics);
+  }
   void reset() override {
     result_.ast = AstFile{};
     result_.diagnostics.resize(kept_);
@@ -128,7 +130,8 @@ ParseResult parse_source(std::string_view text, const LineIndex& lines) {
   // The remainder is parsed from the input text (its header lines stay as written); its nodes
   // report whole-text offsets through `base`, which the text's index serves.
   FileBuilder second_builder(lines, result);
-  if (GrammarParser::parse_file(text.substr(*resume), *resume, second_builder)) second_builder.reset();
+  if (GrammarParser::parse_file(text.substr(*resume), *resume, second_builder))
+    second_builder.reset();
   return result;
 }
 

@@ -356,18 +356,21 @@ TEST(GrammarParse, HandedOverItemsAreTheWholeTreesChildren) {
   for (int i = 0; i < 60; ++i) {
     modules += "module M" + std::to_string(i) + " {\n  instances {\n    r" + std::to_string(i) +
                ": R\n  }\n  connections {\n    r" + std::to_string(i) + ".p -> r" +
-               std::to_string(i) + ".q -> gnd\n    b == r" + std::to_string(i) + ".c == d\n  }\n}\n\n";
+               std::to_string(i) + ".q -> gnd\n    b == r" + std::to_string(i) +
+               ".c == d\n  }\n}\n\n";
   }
   const std::string part = "part P {\n  params {\n    x: Ohm = ";
   std::vector<std::pair<std::string, std::string>> texts = samples();
   texts.emplace_back("many modules", modules);
   texts.emplace_back("error in the third item", "use a\nuse b\nmodule M {\n  ! \n}\nuse c\n");
   texts.emplace_back("error after the last item", modules + "}\n");
-  texts.emplace_back("too deep in a later item", modules + part + std::string(100000, '(') + "1\n  }\n}\n");
+  texts.emplace_back("too deep in a later item",
+                     modules + part + std::string(100000, '(') + "1\n  }\n}\n");
   bool gave_up_and_succeeded = false;
   for (std::size_t depth = 70; depth <= 80; ++depth) {
-    texts.emplace_back("nesting " + std::to_string(depth),
-                       modules + part + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n  }\n}\n");
+    texts.emplace_back(
+        "nesting " + std::to_string(depth),
+        modules + part + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n  }\n}\n");
   }
   for (const auto& [name, text] : texts) {
     if (entry_for(name) != Rule::file) continue;
@@ -383,7 +386,8 @@ TEST(GrammarParse, HandedOverItemsAreTheWholeTreesChildren) {
     ASSERT_TRUE(std::holds_alternative<peg::Tree>(handed)) << name;
     const peg::Node& root = tree.nodes[0];
     EXPECT_TRUE(std::get<peg::Tree>(handed).nodes ==
-                std::vector<peg::Node>{peg::Node(root.rule, 1, root.start(), root.end())}) << name;
+                std::vector<peg::Node>{peg::Node(root.rule, 1, root.start(), root.end())})
+        << name;
     EXPECT_TRUE(sink.items == children_of_root(tree)) << name;
     gave_up_and_succeeded = gave_up_and_succeeded || sink.resets > 0;
   }
@@ -397,8 +401,10 @@ TEST(GrammarLimits, NodeBoundCoversHandedOverNodes) {
   const peg::Grammar& g = vorn_grammar();
   const auto file = static_cast<peg::RuleId>(Rule::file);
   std::string text;
-  for (int i = 0; i < 5; ++i) text += "module M" + std::to_string(i) + " {\n  instances {\n    r: R\n  }\n}\n";
-  const auto total = static_cast<std::uint32_t>(std::get<peg::Tree>(g.parse(file, text)).nodes.size());
+  for (int i = 0; i < 5; ++i)
+    text += "module M" + std::to_string(i) + " {\n  instances {\n    r: R\n  }\n}\n";
+  const auto total =
+      static_cast<std::uint32_t>(std::get<peg::Tree>(g.parse(file, text)).nodes.size());
   for (std::uint32_t bound : {total, total - 1, total / 2, 1u}) {
     peg::ParseOptions options;
     options.max_nodes = bound;

@@ -1,12 +1,12 @@
 #include "syntax/parse_source.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 
 #include "grammar/grammar.hpp"
 #include "syntax/build_file.hpp"
-
-#include <gtest/gtest.h>
 
 namespace vorn {
 namespace {
@@ -290,7 +290,8 @@ TEST_F(ParseSourceTest, ItemsAreBuiltInPlaceOfTheirSourceOrder) {
 // (the nesting in the last module is past the generated parser's reach, within the bound).
 TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
   auto read = [](const char* fixture) {
-    std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/grammar/fixtures/") + fixture, std::ios::binary);
+    std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/grammar/fixtures/") + fixture,
+                     std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   std::string modules = "# vorn-version: 1\nlibrary {\n  name: \"l\"\n}\nuse a\n";
@@ -299,8 +300,8 @@ TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
     modules += "part P" + n + " {\n}\nmodule M" + n + " {\n  instances {\n    r" + n + ": P" + n +
                "\n  }\n  connections {\n    r" + n + ".p -> r" + n + ".q -> gnd\n  }\n}\n";
   }
-  const std::string deep = modules + "part D {\n  params {\n    x: Ohm = " + std::string(77, '(') + "1" +
-                           std::string(77, ')') + "\n  }\n}\n";
+  const std::string deep = modules + "part D {\n  params {\n    x: Ohm = " + std::string(77, '(') +
+                           "1" + std::string(77, ')') + "\n  }\n}\n";
   for (const std::string& text : {read("module/circuit.vorn"), read("periphery/drawing_board.vorn"),
                                   read("decl/stdlib_sample.vlib"), modules, deep}) {
     const std::string blanked = blank_version_headers(text);
