@@ -3,6 +3,7 @@
 #include "grammar/grammar.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -28,6 +29,42 @@ std::vector<peg::RuleId> to_ids(const std::vector<Rule>& rules) {
   return out;
 }
 
+SyntaxError to_syntax_error(peg::Error&& e) {
+  SyntaxError out;
+  out.position = e.position;
+  out.line = e.line;
+  out.column = e.column;
+  out.expected = to_rules(e.expected);
+  out.unexpected = to_rules(e.unexpected);
+  out.source_line = std::move(e.source_line);
+  out.too_deep = e.too_deep;
+  out.too_large = e.too_large;
+  return out;
+}
+
+// Shows the engine's nodes to a FileItemSink as parse nodes: the engine's work space is moved into
+// the view's tree for the call and back after it.
+class ItemView final : public peg::NodeSink {
+ public:
+  ItemView(std::string_view text, std::uint64_t base, FileItemSink& to)
+      : view_{{}, text, base}, to_(to) {}
+
+  void take(peg::Tree& tree, std::uint32_t index) override {
+    struct Back {
+      peg::Tree& from;
+      peg::Tree& to;
+      ~Back() { std::swap(from, to); }
+    } back{view_.tree, tree};
+    std::swap(view_.tree, tree);
+    to_.item(ParseNode(&view_, index));
+  }
+  void reset() override { to_.reset(); }
+
+ private:
+  ParseTree view_;
+  FileItemSink& to_;
+};
+
 }  // namespace
 
 std::string_view rule_name(Rule rule) {
@@ -40,17 +77,16 @@ const peg::Grammar& vorn_grammar() { return grammar(); }
 std::variant<ParseTree, SyntaxError> GrammarParser::parse(Rule entry, std::string_view text) {
   auto result = grammar().parse(static_cast<peg::RuleId>(entry), text);
   if (auto* tree = std::get_if<peg::Tree>(&result)) return ParseTree{std::move(*tree), text, 0};
-  auto& e = std::get<peg::Error>(result);
-  SyntaxError out;
-  out.position = e.position;
-  out.line = e.line;
-  out.column = e.column;
-  out.expected = to_rules(e.expected);
-  out.unexpected = to_rules(e.unexpected);
-  out.source_line = std::move(e.source_line);
-  out.too_deep = e.too_deep;
-  out.too_large = e.too_large;
-  return out;
+  return to_syntax_error(std::move(std::get<peg::Error>(result)));
+}
+
+std::optional<SyntaxError> GrammarParser::parse_file(std::string_view text, std::uint64_t base,
+                                                     FileItemSink& sink) {
+  ItemView view(text, base, sink);
+  auto result =
+      grammar().parse(static_cast<peg::RuleId>(Rule::file), text, peg::ParseOptions{}, view);
+  if (auto* e = std::get_if<peg::Error>(&result)) return to_syntax_error(std::move(*e));
+  return std::nullopt;
 }
 
 std::string format_syntax_error(const SyntaxError& error) {

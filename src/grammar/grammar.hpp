@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,10 +36,26 @@ struct SyntaxError {
   bool too_large = false;  // the parse outgrew the tree's node bound or memory
 };
 
+// Receives the children of a `file` node one at a time (see GrammarParser::parse_file).
+class FileItemSink {
+ public:
+  virtual ~FileItemSink() = default;
+  // The node is valid during the call only.
+  virtual void item(ParseNode node) = 0;
+  // Everything received so far is void: the items come again from the start, or the parse fails.
+  virtual void reset() = 0;
+};
+
 class GrammarParser {
  public:
   // Runs `entry` over the whole text. On success the tree's `text` is `text` and `base` is 0.
   static std::variant<ParseTree, SyntaxError> parse(Rule entry, std::string_view text);
+
+  // Parses `text` as a `file`, handing the children of its node to `sink` as they are parsed, so
+  // that only the one being parsed is held; nodes report offsets plus `base`. Returns the error
+  // of a failed parse, after which what `sink` received is void.
+  static std::optional<SyntaxError> parse_file(std::string_view text, std::uint64_t base,
+                                               FileItemSink& sink);
 };
 
 std::string format_syntax_error(const SyntaxError& error);

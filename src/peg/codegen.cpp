@@ -157,8 +157,12 @@ class ParserWriter {
   // A rule call: answered statically at a byte outside the rule's first set, as the interpreter
   // does. `byte` is the C++ expression for the byte at the call's position.
   std::string call(RuleId r, Variant v, const std::string& byte = "p.peek()") {
+    return guarded(r, rule_function(r, v) + "(p)", byte);
+  }
+
+  // `fn`, a call of `r`, behind the test of the byte against the rule's first set.
+  std::string guarded(RuleId r, const std::string& fn, const std::string& byte = "p.peek()") {
     const RuleInfo& ri = g_.rules[r];
-    const std::string fn = rule_function(r, v) + "(p)";
     if (ri.first.full()) return fn;
     return "(has(" + first_set(r) + ", " + byte + ") ? " + fn + " : " + (ri.static_ok ? "true" : "false") + ")";
   }
@@ -362,12 +366,10 @@ class ParserWriter {
         if (const std::string set = token_set(op, v); !set.empty()) {
           // Without a skip, a run of bytes from an ASCII set is one loop (identifiers, digits).
           if (op.op == Op::Plus) body = "  if (!p.ascii(" + set + ")) return false;\n";
-          body += "  while (p.pos < p.len && has(" + set + ", p.text[p.pos])) ++p.pos;\n  return true;\n";
-        } else if (op.op == Op::Star) {
-          body = "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+          body += "  while (p.pos < p.len && has(" + set +
+                  ", p.text[p.pos])) ++p.pos;\n  return true;\n";
         } else {
-          body = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v) +
-                 "  bool initial = true;\n" + repetition(op, v) + "  return true;\n";
+          body = repeat(op, v);
         }
         break;
       case Op::Not:
@@ -384,6 +386,60 @@ class ParserWriter {
     return name;
   }
 
+  // ---- rules that hand over their children
+
+  // A normal rule that no rule calls can only be an entry: its node is the first of the run, and
+  // once its body's sequence is past an item, a later failure fails the whole run. So each
+  // completed iteration of a repetition in that sequence passes what the run holds after the
+  // rule's node to the sink (`Run::hand_over`), as does the end of the body.
+  std::vector<RuleId> handing_rules() const {
+    std::vector<bool> called(g_.rules.size(), false);
+    for (const OpNode& op : g_.ops)
+      if (op.op == Op::Call) called[op.a] = true;
+    std::vector<RuleId> out;
+    for (std::size_t r = 0; r < g_.rules.size(); ++r) {
+      const bool skip_rule =
+          static_cast<int>(r) == g_.whitespace || static_cast<int>(r) == g_.comment;
+      if (!called[r] && !skip_rule && g_.rules[r].kind == RuleKind::Normal)
+        out.push_back(static_cast<RuleId>(r));
+    }
+    return out;
+  }
+
+  std::string handing_rule(RuleId r) {
+    const RuleInfo& ri = g_.rules[r];
+    const std::string name = "r" + std::to_string(r) + "_h";
+    declarations_ += "bool " + name + "(Run& p);  // " + ri.name + ", handing over\n";
+    std::string out = "bool " + name + "(Run& p) {  // " + ri.name + ", handing over\n";
+    out += "  p.enter();\n";
+    out += "  const std::size_t node = p.open(" + std::to_string(r) + ", p.pos);\n";
+    out += "  const bool ok = " + handing(ri.body) + ";\n";
+    out += "  if (ok) p.hand_over();\n";
+    out += "  p.close(node, ok);\n  p.leave();\n  return ok;\n}\n\n";
+    definitions_ += out;
+    return name;
+  }
+
+  // An op of a handing rule's body: its sequence and that sequence's repetitions hand over.
+  std::string handing(std::uint32_t index) {
+    const OpNode& op = g_.ops[index];
+    if (op.op != Op::Seq && op.op != Op::Star && op.op != Op::Plus)
+      return expr(index, Variant::Nodes);
+    const std::string name = "o" + std::to_string(index) + "_h";
+    if (!handing_done_.insert(index).second) return name + "(p)";
+    declarations_ += "inline bool " + name + "(Run& p);\n";
+    std::string body;
+    if (op.op == Op::Seq) {
+      body = sequence(
+          std::vector<std::uint32_t>(g_.kids.begin() + op.a, g_.kids.begin() + op.a + op.b),
+          Variant::Nodes, true);
+    } else {
+      body = repeat(op, Variant::Nodes, true);
+    }
+    definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + body + "}\n\n";
+    return name + "(p)";
+  }
+
   // The table of x in x* or x+ when x is a set of ASCII characters and no skip runs between the
   // repetitions; empty otherwise.
   std::string token_set(const OpNode& op, Variant v) {
@@ -393,27 +449,36 @@ class ParserWriter {
   }
 
   // Items in order with the skip between them; a failure drops what the earlier ones did.
-  std::string sequence(const std::vector<std::uint32_t>& items, Variant v) {
+  // With `hands`, the sequence is the body of a rule that hands over its children (see
+  // `handing_rule`) and its repetitions do.
+  std::string sequence(const std::vector<std::uint32_t>& items, Variant v, bool hands = false) {
     if (items.empty()) return "  return true;\n";
     const bool nodes = v == Variant::Nodes;
+    auto item = [&](std::uint32_t index) { return hands ? handing(index) : expr(index, v); };
     std::string out = "  const std::size_t pos = p.pos;\n";
     if (nodes) out += "  const std::size_t nodes = p.count;\n";
-    out += "  if (!" + expr(items[0], v) + ") return false;\n";
-    const std::string undo =
-        std::string(" {\n    p.pos = pos;\n") + (nodes ? "    p.drop(nodes);\n" : "") +
-        "    return false;\n  }\n";
+    out += "  if (!" + item(items[0]) + ") return false;\n";
+    const std::string undo = std::string(" {\n    p.pos = pos;\n") +
+                             (nodes ? "    p.drop(nodes);\n" : "") + "    return false;\n  }\n";
     for (std::size_t i = 1; i < items.size(); ++i) {
       const std::string s = skip(v);
       if (!s.empty()) out += "  " + s;
-      out += "  if (!" + expr(items[i], v) + ")" + undo;
+      out += "  if (!" + item(items[i]) + ")" + undo;
     }
     return out + "  return true;\n";
+  }
+
+  // The body of x* or x+: for x+ a first x, then the loop.
+  std::string repeat(const OpNode& op, Variant v, bool hands = false) {
+    std::string out;
+    if (op.op == Op::Plus) out = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v);
+    return out + "  bool initial = true;\n" + repetition(op, v, hands) + "  return true;\n";
   }
 
   // The loop of x* (and of x+ after its first x): every attempt but the first is preceded by the
   // skip, which a failed attempt gives back; an attempt that consumes nothing ends it. Bytes that
   // x surely takes one at a time, with nothing else happening, are taken in a tight loop.
-  std::string repetition(const OpNode& op, Variant v) {
+  std::string repetition(const OpNode& op, Variant v, bool hands = false) {
     const bool nodes = v == Variant::Nodes;
     std::string out = "  for (;;) {\n";
     if (op.b) {
@@ -434,7 +499,9 @@ class ParserWriter {
     out += "    if (!" + expr(op.a, v) + ") {\n      p.pos = pos;\n";
     if (nodes) out += "      p.drop(nodes);\n";
     out += "      return true;\n    }\n";
-    out += "    if (p.pos == pos) return true;\n    initial = false;\n  }\n";
+    out += "    if (p.pos == pos) return true;\n";
+    if (hands) out += "    p.hand_over();\n";
+    out += "    initial = false;\n  }\n";
     return out;
   }
 
@@ -487,12 +554,21 @@ class ParserWriter {
   std::string entry() {
     std::string out = "bool " + names_.parser +
                       "(vorn::peg::RuleId entry, std::string_view text, "
-                      "std::vector<vorn::peg::Node>& nodes, std::uint32_t depth_limit) {\n";
+                      "std::vector<vorn::peg::Node>& nodes, std::uint32_t depth_limit, "
+                      "vorn::peg::NodeSink* sink) {\n";
     out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
+    const std::vector<RuleId> handing = handing_rules();
+    const std::string memos = std::to_string(memo_slots_.size());
     for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-      out += "    case " + std::to_string(r) + ":\n      return run_entry<" +
-             std::to_string(memo_slots_.size()) + ">([](Run& p) { return " +
-             call(static_cast<RuleId>(r), Variant::Nodes) + "; }, text, nodes, depth_limit);\n";
+      const auto rule = static_cast<RuleId>(r);
+      out += "    case " + std::to_string(r) + ":\n";
+      if (std::find(handing.begin(), handing.end(), rule) != handing.end()) {
+        out += "      if (sink)\n        return run_entry<" + memos + ">([](Run& p) { return " +
+               guarded(rule, handing_rule(rule) + "(p)") +
+               "; }, text, nodes, depth_limit, sink);\n";
+      }
+      out += "      return run_entry<" + memos + ">([](Run& p) { return " + call(rule, Variant::Nodes) +
+             "; }, text, nodes, depth_limit, nullptr);\n";
     }
     out += "    default:\n      return false;\n  }\n}\n";
     return out;
@@ -506,6 +582,7 @@ class ParserWriter {
   std::vector<std::pair<RuleId, Variant>> pending_;
   std::set<std::pair<RuleId, Variant>> rules_done_;
   std::set<std::pair<std::uint32_t, Variant>> ops_done_;
+  std::set<std::uint32_t> handing_done_;  // ops written in their handing form
   std::map<RuleId, std::string> first_sets_;
   std::map<std::array<std::uint64_t, 2>, std::string> ascii_tables_;
   std::size_t range_tables_ = 0;
@@ -557,7 +634,7 @@ std::string generate_header(const Grammar& grammar, const GeneratedNames& names)
     out += "\n// The parser generated from them (a peg::CompiledParser).\n";
     out += "bool " + names.parser +
            "(peg::RuleId entry, std::string_view text, std::vector<peg::Node>& nodes, "
-           "std::uint32_t depth_limit);\n";
+           "std::uint32_t depth_limit, peg::NodeSink* sink = nullptr);\n";
   }
   out += "\n}  // namespace " + names.name_space + "\n";
   return out;

@@ -43,11 +43,16 @@ struct Memo {
 };
 
 struct Run {
-  Run(std::string_view text, std::uint32_t depth_limit, Memo* memo)
+  // While a run hands nodes over, its store is reserved for a middling child of the entry's node
+  // and shrunk back to that after a larger one.
+  static constexpr std::size_t kHandedReserve = std::size_t{1} << 14;
+
+  Run(std::string_view text, std::uint32_t depth_limit, Memo* memo, NodeSink* sink)
       : text(reinterpret_cast<const unsigned char*>(text.data())),
         len(text.size()),
         limit(depth_limit),
-        memo(memo) {}
+        memo(memo),
+        sink(sink) {}
 
   const unsigned char* text;
   std::size_t len;
@@ -59,6 +64,7 @@ struct Run {
   std::uint32_t depth = 0;
   std::uint32_t limit;
   Memo* memo;
+  NodeSink* sink;  // where a rule that hands over passes its children; null for a whole tree
 
   unsigned peek() const { return pos < len ? text[pos] : 256U; }
 
@@ -139,6 +145,24 @@ struct Run {
     }
   }
 
+  // In the entry rule of a run with a sink, whose node is the first of the store: once a child is
+  // complete and no failure can drop it without failing the whole run, it goes to the sink. The
+  // store then starts over after the entry's node; memo entries hold their nodes apart and stay
+  // valid.
+  [[gnu::noinline]] void hand_over() {
+    if (count <= 1) return;
+    Tree tree{std::move(store)};
+    peg::hand_over(tree, 1, count, *sink);
+    store = std::move(tree.nodes);
+    count = 1;
+    if (store.capacity() > kHandedReserve) {
+      std::vector<Node> smaller;
+      smaller.reserve(kHandedReserve);
+      smaller.push_back(store[0]);
+      store = std::move(smaller);
+    }
+  }
+
   bool any() {
     if (pos >= len) return false;
     pos += text[pos] < 0x80 ? 1 : utf8_char_length(text + pos, len - pos);
@@ -168,13 +192,15 @@ struct Run {
 };
 
 // Runs one generated rule function as the entry of a parse, with `Memos` memo slots.
+// With a `sink`, `rule` is one that hands over its children.
 template <std::size_t Memos, class Rule>
 bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
-               std::uint32_t depth_limit) {
+               std::uint32_t depth_limit, NodeSink* sink) {
   Memo memo[Memos > 0 ? Memos : 1];
-  Run run(text, depth_limit, memo);
+  Run run(text, depth_limit, memo, sink);
   // The caller's reserve becomes the store.
   run.store = std::move(nodes);
+  if (sink) run.store.reserve(Run::kHandedReserve);
   bool ok = false;
   try {
     ok = rule(run);

@@ -1158,25 +1158,46 @@ void reserve_nodes(Tree& tree, std::string_view text) {
   tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 * 2 + 16, kReservedNodes));
 }
 
+// Counts what passes on to the caller's sink, so that the node bound covers the nodes handed over
+// too.
+struct CountingSink final : NodeSink {
+  explicit CountingSink(NodeSink& to) : to(to) {}
+  void take(Tree& tree, std::uint32_t index) override {
+    taken += tree.nodes[index].next - index;
+    to.take(tree, index);
+  }
+  void reset() override {
+    taken = 0;
+    to.reset();
+  }
+  NodeSink& to;
+  std::uint64_t taken = 0;
+};
+
 // The tree of the generated parser, when the grammar has one, the options allow it and it parsed
-// the text within the bounds; in every other case the interpreter runs.
+// the text within the bounds; in every other case the interpreter runs (after a `sink` reset).
 std::optional<Tree> run_compiled(const Grammar::Impl& g, RuleId entry, std::string_view text,
-                                 const ParseOptions& options) {
+                                 const ParseOptions& options, NodeSink* sink) {
   if (!g.compiled || !options.compiled || !options.first_sets) return std::nullopt;
   // The generated code takes the same shortcuts as the interpreter, each standing for at most
   // `shortcut_margin` rule levels, so a parse that stays this far below the bound is one that a
   // plain run completes too.
   if (options.max_depth < g.shortcut_margin) return std::nullopt;
+  std::optional<CountingSink> counting;
+  if (sink) counting.emplace(*sink);
   Tree tree;
+  bool ok = false;
   try {
-    reserve_nodes(tree, text);
-    if (!g.compiled(entry, text, tree.nodes, options.max_depth - g.shortcut_margin))
-      return std::nullopt;
+    // A run that hands over holds one child of the entry's node at a time and reserves for that.
+    if (!sink) reserve_nodes(tree, text);
+    ok = g.compiled(entry, text, tree.nodes, options.max_depth - g.shortcut_margin,
+                    counting ? &*counting : nullptr);
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    ok = false;
   }
-  if (tree.nodes.size() > options.max_nodes) return std::nullopt;
-  return tree;
+  if (ok && tree.nodes.size() + (counting ? counting->taken : 0) <= options.max_nodes) return tree;
+  if (counting && counting->taken > 0) counting->reset();
+  return std::nullopt;
 }
 
 void sort_unique(std::vector<RuleId>& v) {
@@ -1247,6 +1268,16 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) co
 
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
                                          const ParseOptions& options) const {
+  return parse_into(entry, text, options, nullptr);
+}
+
+std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
+                                         const ParseOptions& options, NodeSink& sink) const {
+  return parse_into(entry, text, options, &sink);
+}
+
+std::variant<Tree, Error> Grammar::parse_into(RuleId entry, std::string_view text,
+                                              const ParseOptions& options, NodeSink* sink) const {
   // Nodes could not hold offsets past the text bound, so such a text is not parsed at all.
   const std::uint64_t max_text = std::min(options.max_text, kMaxText);
   if (text.size() > max_text) {
@@ -1256,32 +1287,45 @@ std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text,
     return placed(std::move(error), text);
   }
   Tree tree;
-  if (auto fast = run_compiled(*impl_, entry, text, options)) return std::move(*fast);
-  Matcher m(*impl_, text, tree.nodes, options);
-  bool ok = false;
-  Error error;
-  try {
-    reserve_nodes(tree, text);
-    ok = m.call(entry);
-  } catch (const TooDeep& bound) {
-    error.too_deep = true;
-    error.position = bound.position;
-  } catch (const std::bad_alloc&) {
-    error.too_large = true;
-    error.position = m.position();
+  auto fast = run_compiled(*impl_, entry, text, options, sink);
+  if (fast) {
+    tree = std::move(*fast);
+  } else {
+    Matcher m(*impl_, text, tree.nodes, options);
+    bool ok = false;
+    Error error;
+    try {
+      reserve_nodes(tree, text);
+      ok = m.call(entry);
+    } catch (const TooDeep& bound) {
+      error.too_deep = true;
+      error.position = bound.position;
+    } catch (const std::bad_alloc&) {
+      error.too_large = true;
+      error.position = m.position();
+    }
+    if (!ok || tree.nodes.size() > options.max_nodes) {
+      if (ok) {  // the tree cannot be indexed: report where its first node past the bound starts
+        error.too_large = true;
+        error.position = tree.nodes[options.max_nodes].start();
+      } else if (!error.too_deep && !error.too_large) {
+        error.position = m.attempt_pos();
+        error.expected = std::move(m.pos_list());
+        error.unexpected = std::move(m.neg_list());
+        sort_unique(error.expected);
+        sort_unique(error.unexpected);
+      }
+      return placed(std::move(error), text);
+    }
   }
-  if (ok && tree.nodes.size() <= options.max_nodes) return tree;
-  if (ok) {  // the tree cannot be indexed: report where its first node past the bound starts
-    error.too_large = true;
-    error.position = tree.nodes[options.max_nodes].start();
-  } else if (!error.too_deep && !error.too_large) {
-    error.position = m.attempt_pos();
-    error.expected = std::move(m.pos_list());
-    error.unexpected = std::move(m.neg_list());
-    sort_unique(error.expected);
-    sort_unique(error.unexpected);
+  // A whole tree, from the interpreter or a generated entry that keeps its children, is handed
+  // over here; a generated run that handed over as it went left the entry's node alone.
+  if (sink && !tree.nodes.empty()) {
+    hand_over(tree, 1, tree.nodes[0].next, *sink);
+    tree.nodes.resize(1);
+    tree.nodes[0].next = 1;
   }
-  return placed(std::move(error), text);
+  return tree;
 }
 
 namespace {

@@ -65,6 +65,27 @@ struct Tree {
   bool operator==(const Tree&) const = default;
 };
 
+// Receives the children of the entry rule's node, one complete subtree at a time and in order, from
+// a parse that hands them over (see `Grammar::parse` with a sink), so that a caller can build from
+// each and the parse need not hold them all.
+class NodeSink {
+ public:
+  virtual ~NodeSink() = default;
+  // `tree.nodes[index]` and its descendants, up to `tree.nodes[index].next`, are complete; the
+  // rest of `tree` is the parse's work space. The sink may move `tree` away during the call but
+  // puts it back unchanged.
+  virtual void take(Tree& tree, std::uint32_t index) = 0;
+  // What was taken so far came from a run that was given up: another run hands over again, or the
+  // parse fails.
+  virtual void reset() = 0;
+};
+
+// Hands the complete subtrees among `tree.nodes[first, last)` to `sink`, in order.
+inline void hand_over(Tree& tree, std::size_t first, std::size_t last, NodeSink& sink) {
+  for (std::size_t i = first; i < last; i = tree.nodes[i].next)
+    sink.take(tree, static_cast<std::uint32_t>(i));
+}
+
 // The failure of a parse.
 struct Error {
   std::uint64_t position = 0;
@@ -111,9 +132,10 @@ struct ParseOptions {
 // the text does not parse, and also when the parse comes within reach of the nesting bound
 // (`depth_limit` rule levels). It records no attempts: whenever it returns false the interpreter
 // runs the text again and says what happened, so errors are worded in one place. Texts passed to
-// it are at most `kMaxText` bytes long.
+// it are at most `kMaxText` bytes long. With a `sink`, an entry that no rule calls hands its
+// node's children over as they complete and keeps its node alone (see `Grammar::parse`).
 using CompiledParser = bool (*)(RuleId entry, std::string_view text, std::vector<Node>& nodes,
-                                std::uint32_t depth_limit);
+                                std::uint32_t depth_limit, NodeSink* sink);
 
 class Grammar {
  public:
@@ -134,6 +156,12 @@ class Grammar {
   std::variant<Tree, Error> parse(RuleId entry, std::string_view text) const;
   std::variant<Tree, Error> parse(RuleId entry, std::string_view text,
                                   const ParseOptions& options) const;
+  // The same for an entry that makes a node, handing that node's children to `sink` instead of
+  // keeping them: the tree returned holds the entry's node alone. A run may hand them over as it
+  // goes, so only the child being parsed is held; when it then gives up for another run, the sink
+  // is reset first. After an error, what the sink took is void.
+  std::variant<Tree, Error> parse(RuleId entry, std::string_view text, const ParseOptions& options,
+                                  NodeSink& sink) const;
 
   struct Impl;
   // The loaded form, for the parser generator (program.hpp).
@@ -142,6 +170,8 @@ class Grammar {
  private:
   friend std::unique_ptr<Grammar> load_builtin(std::string_view, CompiledParser);
   Grammar();
+  std::variant<Tree, Error> parse_into(RuleId entry, std::string_view text,
+                                       const ParseOptions& options, NodeSink* sink) const;
   std::unique_ptr<Impl> impl_;
 };
 

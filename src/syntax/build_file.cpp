@@ -94,37 +94,40 @@ std::optional<UseStmt> build_use_stmt(ParseNode node, const LineIndex& lines,
 
 void build_file(ParseNode::Range children, const LineIndex& lines, AstFile& ast,
                 std::vector<SourceDiagnostic>& diagnostics) {
-  for (ParseNode child : children) {
-    switch (child.rule()) {
-      case Rule::library_header:
-        if (!ast.library) ast.library = build_library_header(child, lines);
-        break;
-      case Rule::use_stmt:
-        if (auto use = build_use_stmt(child, lines, diagnostics)) ast.uses.push_back(std::move(*use));
-        break;
-      // Parts and bundles report nothing of their own.
-      case Rule::part_def:
-        ast.parts.push_back(build_part(child, lines));
-        break;
-      case Rule::bundle_def:
-        ast.bundles.push_back(build_bundle(child, lines));
-        break;
-      // A symbol with a problem is left out; its one finding stands in its place.
-      case Rule::symbol_def: {
-        auto symbol = build_symbol(child, lines);
-        if (auto* built = std::get_if<SymbolDef>(&symbol)) {
-          ast.symbols.push_back(std::move(*built));
-        } else {
-          diagnostics.push_back(std::move(std::get<SourceDiagnostic>(symbol)));
-        }
-        break;
+  for (ParseNode child : children) build_file_item(child, lines, ast, diagnostics);
+}
+
+void build_file_item(ParseNode child, const LineIndex& lines, AstFile& ast,
+                     std::vector<SourceDiagnostic>& diagnostics) {
+  switch (child.rule()) {
+    case Rule::library_header:
+      if (!ast.library) ast.library = build_library_header(child, lines);
+      break;
+    case Rule::use_stmt:
+      if (auto use = build_use_stmt(child, lines, diagnostics)) ast.uses.push_back(std::move(*use));
+      break;
+    // Parts and bundles report nothing of their own.
+    case Rule::part_def:
+      ast.parts.push_back(build_part(child, lines));
+      break;
+    case Rule::bundle_def:
+      ast.bundles.push_back(build_bundle(child, lines));
+      break;
+    // A symbol with a problem is left out; its one finding stands in its place.
+    case Rule::symbol_def: {
+      auto symbol = build_symbol(child, lines);
+      if (auto* built = std::get_if<SymbolDef>(&symbol)) {
+        ast.symbols.push_back(std::move(*built));
+      } else {
+        diagnostics.push_back(std::move(std::get<SourceDiagnostic>(symbol)));
       }
-      case Rule::module_def:
-        ast.modules.push_back(build_module(child, lines, diagnostics));
-        break;
-      default:
-        break;
+      break;
     }
+    case Rule::module_def:
+      ast.modules.push_back(build_module(child, lines, diagnostics));
+      break;
+    default:
+      break;
   }
 }
 

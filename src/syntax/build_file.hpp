@@ -15,6 +15,10 @@ namespace vorn {
 void build_file(ParseNode::Range children, const LineIndex& lines, AstFile& ast,
                 std::vector<SourceDiagnostic>& diagnostics);
 
+// The same for one child, so that a file can be built as its children are parsed.
+void build_file_item(ParseNode child, const LineIndex& lines, AstFile& ast,
+                     std::vector<SourceDiagnostic>& diagnostics);
+
 LibraryHeader build_library_header(ParseNode node, const LineIndex& lines);
 
 // A use statement, or nothing with an "E002" appended to `diagnostics` when it has no path.

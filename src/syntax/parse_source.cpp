@@ -1,7 +1,7 @@
 #include "syntax/parse_source.hpp"
 
 #include <algorithm>
-#include <variant>
+#include <optional>
 
 #include "grammar/grammar.hpp"
 #include "syntax/build_file.hpp"
@@ -14,15 +14,27 @@ namespace vorn {
 
 namespace {
 
-// Builds the tree from the one `file` node of a successful parse.
-void build_from(const ParseTree& tree, const LineIndex& lines, ParseResult& result) {
-  for (ParseNode node : top_nodes(tree)) {
-    if (node.rule() == Rule::file) {
-      build_file(node.children(), lines, result.ast, result.diagnostics);
-      return;
-    }
+// Builds each child of the `file` node into `result` as the parse hands it over. What a parse
+// built before it failed, or before it started over, is taken out again: the findings from
+// `kept` on and every part of the tree, which is empty before a parse.
+class FileBuilder final : public FileItemSink {
+ public:
+  FileBuilder(const LineIndex& lines, ParseResult& result)
+      : lines_(lines), result_(result), kept_(result.diagnostics.size()) {}
+
+  void item(ParseNode node) override {
+    build_file_item(node, lines_, result_.ast, result_.diagnostics);
   }
-}
+  void reset() override {
+    result_.ast = AstFile{};
+    result_.diagnostics.resize(kept_);
+  }
+
+ private:
+  const LineIndex& lines_;
+  ParseResult& result_;
+  std::size_t kept_;
+};
 
 }  // namespace
 
@@ -102,13 +114,12 @@ ParseResult parse_source(std::string_view text, const LineIndex& lines) {
   ParseResult result;
   std::string blanked = blank_version_headers(text);
 
-  auto first = GrammarParser::parse(Rule::file, blanked);
-  if (const auto* tree = std::get_if<ParseTree>(&first)) {
-    build_from(*tree, lines, result);
-    return result;
-  }
+  FileBuilder first_builder(lines, result);
+  const std::optional<SyntaxError> failed = GrammarParser::parse_file(blanked, 0, first_builder);
+  if (!failed) return result;
+  first_builder.reset();
 
-  const auto& error = std::get<SyntaxError>(first);
+  const SyntaxError& error = *failed;
   std::uint64_t offset = std::min<std::uint64_t>(error.position, text.size());
   Span at{offset, offset, static_cast<std::uint32_t>(error.line), static_cast<std::uint32_t>(error.column)};
   result.diagnostics.push_back(diagnostic_error_owned(format_syntax_error(error), at, "E001"));
@@ -118,11 +129,9 @@ ParseResult parse_source(std::string_view text, const LineIndex& lines) {
 
   // The remainder is parsed from the input text (its header lines stay as written); its nodes
   // report whole-text offsets through `base`, which the text's index serves.
-  auto second = GrammarParser::parse(Rule::file, text.substr(*resume));
-  if (auto* tree = std::get_if<ParseTree>(&second)) {
-    tree->base = *resume;
-    build_from(*tree, lines, result);
-  }
+  FileBuilder second_builder(lines, result);
+  if (GrammarParser::parse_file(text.substr(*resume), *resume, second_builder))
+    second_builder.reset();
   return result;
 }
 

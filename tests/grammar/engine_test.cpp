@@ -317,5 +317,111 @@ TEST(GrammarParse, ConcurrentParsesAgree) {
   EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+// ---- Parses that hand the file's items over one at a time
+
+// Keeps a copy of each subtree handed over, with `next` relative to its first node, and forgets
+// them all on a reset.
+struct RecordingSink final : peg::NodeSink {
+  void take(peg::Tree& tree, std::uint32_t index) override {
+    for (std::uint32_t i = index; i < tree.nodes[index].next; ++i) {
+      peg::Node n = tree.nodes[i];
+      n.next -= index;
+      items.push_back(n);
+    }
+  }
+  void reset() override {
+    items.clear();
+    ++resets;
+  }
+  std::vector<peg::Node> items;
+  int resets = 0;
+};
+
+// What a sink must receive from a parse whose whole tree is `whole`: its root's children.
+std::vector<peg::Node> children_of_root(const peg::Tree& whole) {
+  peg::Tree tree = whole;
+  RecordingSink sink;
+  peg::hand_over(tree, 1, tree.nodes[0].next, sink);
+  return sink.items;
+}
+
+// A parse with a sink gives the same result as one without: the children of the file's node go
+// to the sink in order, the tree keeps the node alone, and an error is the same error. Texts
+// whose later items fail or nest too deep for the generated parser make a run give up after it
+// handed items over.
+TEST(GrammarParse, HandedOverItemsAreTheWholeTreesChildren) {
+  const peg::Grammar& g = vorn_grammar();
+  const auto file = static_cast<peg::RuleId>(Rule::file);
+  std::string modules = "library {\n  name: \"l\"\n}\nuse a\n";
+  for (int i = 0; i < 60; ++i) {
+    modules += "module M" + std::to_string(i) + " {\n  instances {\n    r" + std::to_string(i) +
+               ": R\n  }\n  connections {\n    r" + std::to_string(i) + ".p -> r" +
+               std::to_string(i) + ".q -> gnd\n    b == r" + std::to_string(i) +
+               ".c == d\n  }\n}\n\n";
+  }
+  const std::string part = "part P {\n  params {\n    x: Ohm = ";
+  std::vector<std::pair<std::string, std::string>> texts = samples();
+  texts.emplace_back("many modules", modules);
+  texts.emplace_back("error in the third item", "use a\nuse b\nmodule M {\n  ! \n}\nuse c\n");
+  texts.emplace_back("error after the last item", modules + "}\n");
+  texts.emplace_back("too deep in a later item",
+                     modules + part + std::string(100000, '(') + "1\n  }\n}\n");
+  bool gave_up_and_succeeded = false;
+  for (std::size_t depth = 70; depth <= 80; ++depth) {
+    texts.emplace_back(
+        "nesting " + std::to_string(depth),
+        modules + part + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n  }\n}\n");
+  }
+  for (const auto& [name, text] : texts) {
+    if (entry_for(name) != Rule::file) continue;
+    const auto whole = g.parse(file, text);
+    RecordingSink sink;
+    const auto handed = g.parse(file, text, peg::ParseOptions{}, sink);
+    if (const auto* error = std::get_if<peg::Error>(&whole)) {
+      ASSERT_TRUE(std::holds_alternative<peg::Error>(handed)) << name;
+      EXPECT_TRUE(std::get<peg::Error>(handed) == *error) << name;
+      continue;
+    }
+    const peg::Tree& tree = std::get<peg::Tree>(whole);
+    ASSERT_TRUE(std::holds_alternative<peg::Tree>(handed)) << name;
+    const peg::Node& root = tree.nodes[0];
+    EXPECT_TRUE(std::get<peg::Tree>(handed).nodes ==
+                std::vector<peg::Node>{peg::Node(root.rule, 1, root.start(), root.end())})
+        << name;
+    EXPECT_TRUE(sink.items == children_of_root(tree)) << name;
+    gave_up_and_succeeded = gave_up_and_succeeded || sink.resets > 0;
+  }
+  // Some nesting depth is past the generated parser's reach but within the bound.
+  EXPECT_TRUE(gave_up_and_succeeded);
+}
+
+// The node bound counts the nodes handed over too: it ends a parse with a sink exactly where it
+// ends one without.
+TEST(GrammarLimits, NodeBoundCoversHandedOverNodes) {
+  const peg::Grammar& g = vorn_grammar();
+  const auto file = static_cast<peg::RuleId>(Rule::file);
+  std::string text;
+  for (int i = 0; i < 5; ++i)
+    text += "module M" + std::to_string(i) + " {\n  instances {\n    r: R\n  }\n}\n";
+  const auto total =
+      static_cast<std::uint32_t>(std::get<peg::Tree>(g.parse(file, text)).nodes.size());
+  for (std::uint32_t bound : {total, total - 1, total / 2, 1u}) {
+    peg::ParseOptions options;
+    options.max_nodes = bound;
+    RecordingSink sink;
+    const auto handed = g.parse(file, text, options, sink);
+    const auto whole = g.parse(file, text, options);
+    if (const auto* error = std::get_if<peg::Error>(&whole)) {
+      ASSERT_TRUE(std::holds_alternative<peg::Error>(handed)) << bound;
+      EXPECT_TRUE(error->too_large);
+      EXPECT_TRUE(std::get<peg::Error>(handed) == *error) << bound;
+    } else {
+      EXPECT_EQ(bound, total);
+      ASSERT_TRUE(std::holds_alternative<peg::Tree>(handed));
+      EXPECT_TRUE(sink.items == children_of_root(std::get<peg::Tree>(whole)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn

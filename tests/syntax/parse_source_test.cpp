@@ -1,8 +1,12 @@
 #include "syntax/parse_source.hpp"
 
-#include "grammar/grammar.hpp"
-
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "grammar/grammar.hpp"
+#include "syntax/build_file.hpp"
 
 namespace vorn {
 namespace {
@@ -279,6 +283,37 @@ TEST_F(ParseSourceTest, ItemsAreBuiltInPlaceOfTheirSourceOrder) {
   EXPECT_EQ(result.ast.parts[0].span, (Span{6, 16, 2, 1}));
   ASSERT_EQ(result.ast.modules.size(), 1u);
   EXPECT_EQ(result.ast.modules[0].span, (Span{23, 35, 5, 1}));
+}
+
+// The file is built item by item while it is parsed; the result is what building from the whole
+// tree gives, also when the run that handed items over gives up and the interpreter parses again
+// (the nesting in the last module is past the generated parser's reach, within the bound).
+TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
+  auto read = [](const char* fixture) {
+    std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/grammar/fixtures/") + fixture,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string modules = "# vorn-version: 1\nlibrary {\n  name: \"l\"\n}\nuse a\n";
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    modules += "part P" + n + " {\n}\nmodule M" + n + " {\n  instances {\n    r" + n + ": P" + n +
+               "\n  }\n  connections {\n    r" + n + ".p -> r" + n + ".q -> gnd\n  }\n}\n";
+  }
+  const std::string deep = modules + "part D {\n  params {\n    x: Ohm = " + std::string(77, '(') +
+                           "1" + std::string(77, ')') + "\n  }\n}\n";
+  for (const std::string& text : {read("module/circuit.vorn"), read("periphery/drawing_board.vorn"),
+                                  read("decl/stdlib_sample.vlib"), modules, deep}) {
+    const std::string blanked = blank_version_headers(text);
+    const auto whole = GrammarParser::parse(Rule::file, blanked);
+    ASSERT_TRUE(std::holds_alternative<ParseTree>(whole)) << text.substr(0, 200);
+    ParseResult expected;
+    const ParseNode file = *top_nodes(std::get<ParseTree>(whole)).begin();
+    build_file(file.children(), LineIndex::build(text), expected.ast, expected.diagnostics);
+    const ParseResult built = parse_source(text);
+    EXPECT_EQ(built.ast, expected.ast) << text.substr(0, 200);
+    EXPECT_EQ(built.diagnostics, expected.diagnostics) << text.substr(0, 200);
+  }
 }
 
 }  // namespace
