@@ -43,10 +43,6 @@ struct Memo {
 };
 
 struct Run {
-  // While a run hands nodes over, its store is reserved for a middling child of the entry's node
-  // and shrunk back to that after a larger one.
-  static constexpr std::size_t kHandedReserve = std::size_t{1} << 14;
-
   Run(std::string_view text, std::uint32_t depth_limit, Memo* memo, NodeSink* sink)
       : text(reinterpret_cast<const unsigned char*>(text.data())),
         len(text.size()),
@@ -155,12 +151,6 @@ struct Run {
     peg::hand_over(tree, 1, count, *sink);
     store = std::move(tree.nodes);
     count = 1;
-    if (store.capacity() > kHandedReserve) {
-      std::vector<Node> smaller;
-      smaller.reserve(kHandedReserve);
-      smaller.push_back(store[0]);
-      store = std::move(smaller);
-    }
   }
 
   bool any() {
@@ -200,7 +190,6 @@ bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
   Run run(text, depth_limit, memo, sink);
   // The caller's reserve becomes the store.
   run.store = std::move(nodes);
-  if (sink) run.store.reserve(Run::kHandedReserve);
   bool ok = false;
   try {
     ok = rule(run);

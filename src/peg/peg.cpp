@@ -1148,7 +1148,7 @@ class Matcher {
   const bool skipless_;  // the grammar has no skip, so scans may run outside atomic mode too
 };
 
-// The most nodes reserved up front (about 100 MB); larger trees grow the usual way.
+// The most nodes reserved up front (64 MB); larger trees grow the usual way.
 constexpr std::size_t kReservedNodes = std::size_t{1} << 22;
 
 // Dense source text, a circuit of short instance and connection lines, makes about one node per
@@ -1159,18 +1159,19 @@ void reserve_nodes(Tree& tree, std::string_view text) {
 }
 
 // Counts what passes on to the caller's sink, so that the node bound covers the nodes handed over
-// too.
+// too. A run past the bound is given up in the end, so nothing more is passed on from it.
 struct CountingSink final : NodeSink {
-  explicit CountingSink(NodeSink& to) : to(to) {}
+  CountingSink(NodeSink& to, std::uint64_t bound) : to(to), bound(bound) {}
   void take(Tree& tree, std::uint32_t index) override {
     taken += tree.nodes[index].next - index;
-    to.take(tree, index);
+    if (taken <= bound) to.take(tree, index);
   }
   void reset() override {
     taken = 0;
     to.reset();
   }
   NodeSink& to;
+  std::uint64_t bound;
   std::uint64_t taken = 0;
 };
 
@@ -1184,12 +1185,13 @@ std::optional<Tree> run_compiled(const Grammar::Impl& g, RuleId entry, std::stri
   // plain run completes too.
   if (options.max_depth < g.shortcut_margin) return std::nullopt;
   std::optional<CountingSink> counting;
-  if (sink) counting.emplace(*sink);
+  if (sink) counting.emplace(*sink, options.max_nodes);
   Tree tree;
   bool ok = false;
   try {
-    // A run that hands over holds one child of the entry's node at a time and reserves for that.
-    if (!sink) reserve_nodes(tree, text);
+    // A run that hands over needs room for its largest child only, but which child that is, and
+    // how large, shows only as it goes: a reserve for the whole text spares regrowing on the way.
+    reserve_nodes(tree, text);
     ok = g.compiled(entry, text, tree.nodes, options.max_depth - g.shortcut_margin,
                     counting ? &*counting : nullptr);
   } catch (const std::bad_alloc&) {
