@@ -45,9 +45,10 @@ int run_main() {
   // thread frees it, so an arena of the reader's own would keep free space the analyses cannot use.
   mallopt(M_ARENA_MAX, 1);
   // Each keystroke builds and frees about as much as the one before. Left to itself, the
-  // allocator hands the freed top of the heap back and faults it in again on the next keystroke,
-  // tens of thousands of pages for a large document; it is given back when a close or a much
-  // shorter text frees much (see Reaper) instead.
+  // allocator gives the freed top of the heap back and faults it in again on the next keystroke:
+  // tens of thousands of pages for a large document. So blocks up to 32 MiB (where its own
+  // adjustment ends) come from the heap, and the heap shrinks only when a close or a much
+  // shorter text frees much (see Reaper).
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
