@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -328,12 +329,14 @@ struct RecordingSink final : peg::NodeSink {
       n.next -= index;
       items.push_back(n);
     }
+    most = std::max(most, items.size());
   }
   void reset() override {
     items.clear();
     ++resets;
   }
   std::vector<peg::Node> items;
+  std::size_t most = 0;  // the most nodes held between two resets
   int resets = 0;
 };
 
@@ -396,7 +399,7 @@ TEST(GrammarParse, HandedOverItemsAreTheWholeTreesChildren) {
 }
 
 // The node bound counts the nodes handed over too: it ends a parse with a sink exactly where it
-// ends one without.
+// ends one without, and nothing past it reaches the sink, which would build from it in vain.
 TEST(GrammarLimits, NodeBoundCoversHandedOverNodes) {
   const peg::Grammar& g = vorn_grammar();
   const auto file = static_cast<peg::RuleId>(Rule::file);
@@ -415,6 +418,7 @@ TEST(GrammarLimits, NodeBoundCoversHandedOverNodes) {
       ASSERT_TRUE(std::holds_alternative<peg::Error>(handed)) << bound;
       EXPECT_TRUE(error->too_large);
       EXPECT_TRUE(std::get<peg::Error>(handed) == *error) << bound;
+      EXPECT_LE(sink.most, bound);
     } else {
       EXPECT_EQ(bound, total);
       ASSERT_TRUE(std::holds_alternative<peg::Tree>(handed));
