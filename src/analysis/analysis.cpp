@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
-#include "model/build_ir.hpp"
+#include "analysis/lower_as_parsed.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
@@ -75,7 +75,8 @@ void drop_unread(DocumentState& state) {
 // `state` and returns the findings in publishing order.
 std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspace& workspace,
                                              DocumentState& state) {
-  ParseResult parsed = parse_source(state.text, state.lines);
+  LowerAsParsed lowering;
+  ParseResult parsed = parse_source(state.text, state.lines, lowering);
   std::vector<SourceDiagnostic> workspace_findings;
   if (const std::optional<std::string> path = file_uri_to_path(uri)) {
     workspace_findings =
@@ -84,7 +85,7 @@ std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspa
   // The connections are the bulk of the tree and of the model, and no editor request reads them:
   // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
   const HeaderFindings head = header_findings(state.text, parsed.ast);
-  IrFile design = build_ir_releasing_connections(parsed.ast, state.text);
+  IrFile design = lowering.build(parsed.ast, state.text);
   std::vector<SourceDiagnostic> findings =
       build_diagnostics(head, parsed, design, state.imported_parts);
   keep_design(std::move(design), state);
