@@ -45,7 +45,8 @@ class FileBuilder final : public FileItemSink {
 
 ParseResult parse_with(std::string_view text, const LineIndex& lines, ModuleSink* sink) {
   ParseResult result;
-  std::string blanked = blank_version_headers(text);
+  const std::optional<std::string> copy = blank_version_headers(text);
+  const std::string_view blanked = copy ? std::string_view(*copy) : text;
 
   FileBuilder first_builder(lines, result, sink);
   const std::optional<SyntaxError> failed = GrammarParser::parse_file(blanked, 0, first_builder);
@@ -70,9 +71,9 @@ ParseResult parse_with(std::string_view text, const LineIndex& lines, ModuleSink
 
 }  // namespace
 
-std::string blank_version_headers(std::string_view text) {
-  // One copy of the whole text; header lines are then overwritten in place.
-  std::string copy(text);
+std::optional<std::string> blank_version_headers(std::string_view text) {
+  // The copy is made at the first header line; later ones are overwritten in place.
+  std::optional<std::string> copy;
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t newline = text.find('\n', begin);
@@ -88,8 +89,9 @@ std::string blank_version_headers(std::string_view text) {
     const auto first = first_at < content_end ? static_cast<unsigned char>(text[first_at]) : 0;
     const bool maybe_header = first >= 0x80 || first == '#' || is_unicode_white_space(first);
     if (maybe_header && version_header_value(text.substr(begin, content_end - begin))) {
-      std::fill(copy.begin() + static_cast<std::ptrdiff_t>(begin),
-                copy.begin() + static_cast<std::ptrdiff_t>(content_end), ' ');
+      if (!copy) copy.emplace(text);
+      std::fill(copy->begin() + static_cast<std::ptrdiff_t>(begin),
+                copy->begin() + static_cast<std::ptrdiff_t>(content_end), ' ');
     }
     begin = end;
   }

@@ -49,8 +49,9 @@ std::optional<std::string_view> version_header_value(std::string_view line);
 // The steps of parse_source, exposed for their tests.
 
 // A copy of `text` with every version header line ("# vorn-version: ...") turned into spaces,
-// keeping its line breaks, so offsets, lines and columns stay valid for `text`.
-std::string blank_version_headers(std::string_view text);
+// keeping its line breaks, so offsets, lines and columns stay valid for `text`; nothing when `text`
+// has no header line (it is parsed as it stands).
+std::optional<std::string> blank_version_headers(std::string_view text);
 
 // Where parsing resumes after a syntax error at `error_offset`; nothing when the scan finds no
 // resume point before the end of the text.

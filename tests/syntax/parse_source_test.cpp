@@ -34,7 +34,10 @@ TEST(BlankVersionHeaders, SameLengthAndLineEnds) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    std::string blanked = blank_version_headers(c.text);
+    // No copy stands for the text as written, and is what a text without header lines gets.
+    const std::optional<std::string> copy = blank_version_headers(c.text);
+    EXPECT_EQ(copy.has_value(), c.blanked != c.text) << c.text;
+    const std::string blanked = copy.value_or(std::string(c.text));
     EXPECT_EQ(blanked, c.blanked) << c.text;
     ASSERT_EQ(blanked.size(), c.text.size());
     for (std::size_t i = 0; i < blanked.size(); ++i) {
@@ -309,7 +312,7 @@ TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
                            "1" + std::string(77, ')') + "\n  }\n}\n";
   for (const std::string& text : {read("module/circuit.vorn"), read("periphery/drawing_board.vorn"),
                                   read("decl/stdlib_sample.vlib"), modules, deep}) {
-    const std::string blanked = blank_version_headers(text);
+    const std::string blanked = blank_version_headers(text).value_or(text);
     const auto whole = GrammarParser::parse(Rule::file, blanked);
     ASSERT_TRUE(std::holds_alternative<ParseTree>(whole)) << text.substr(0, 200);
     ParseResult expected;
