@@ -16,7 +16,7 @@ namespace {
 
 // Lowers `file`. With `spent` (then `file` itself) each module's statements are freed as soon as
 // the module is lowered; with `statements` (one per module, made with `budget`) they are not
-// lowered again.
+// lowered again (a module past their end has its own lowered).
 IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent,
                   std::vector<LoweredStatements>* statements, LoweringBudget& budget) {
   IrFile ir;
@@ -52,11 +52,6 @@ IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent,
 IrFile build_ir(const AstFile& file, std::string_view source) {
   LoweringBudget budget;
   return lower_file(file, source, nullptr, nullptr, budget);
-}
-
-IrFile build_ir_releasing_connections(AstFile& file, std::string_view source) {
-  LoweringBudget budget;
-  return lower_file(file, source, &file, nullptr, budget);
 }
 
 IrFile build_ir_releasing_connections(AstFile& file, std::string_view source,

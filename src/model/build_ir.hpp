@@ -15,13 +15,10 @@ namespace vorn {
 // the file's text, read only for "// drc-ignore:" comments; pass it empty for imported files.
 IrFile build_ir(const AstFile& file, std::string_view source);
 
-// The same for a tree whose connections (plain and bundle), its largest part, are no longer read:
-// each module's are freed once the module is lowered, so the tree and the model hold them together
-// for one module only. The rest of `file` stays as it was.
-IrFile build_ir_releasing_connections(AstFile& file, std::string_view source);
-
-// The same with each module's `lower_statements` made beforehand, in module order, with `budget`
-// (as the parse built the modules): they are taken, not made again.
+// The same for a tree whose statements (plain and bundle connections), its largest part, were
+// lowered with `lower_statements` as the parse built each module, in module order and with
+// `budget`: they are taken, not made again, and each module's statements in `file` are freed once
+// the module is lowered. The rest of `file` stays as it was.
 IrFile build_ir_releasing_connections(AstFile& file, std::string_view source,
                                       std::vector<LoweredStatements>&& statements, LoweringBudget& budget);
 

@@ -9,8 +9,8 @@
 
 #include "model/ir_module.hpp"
 #include "model/ir_note.hpp"
-#include "model/net_node.hpp"
 #include "model/lowering_budget.hpp"
+#include "model/net_node.hpp"
 #include "model/part.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
