@@ -15,8 +15,8 @@ namespace vorn {
 namespace {
 
 // Lowers `file`. With `spent` (then `file` itself) each module's statements are freed as soon as
-// the module is lowered; with `statements` (one per module, made with `budget`) they are not
-// lowered again (a module past their end has its own lowered).
+// the module is lowered; with `statements` (one per module, made with `budget`) they are taken
+// instead of lowered again, and a module without one has its own lowered.
 IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent,
                   std::vector<LoweredStatements>* statements, LoweringBudget& budget) {
   IrFile ir;

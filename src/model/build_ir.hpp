@@ -11,8 +11,9 @@
 
 namespace vorn {
 
-// Lowers parts, then modules, then renames connection endpoints that name a pin alias. `source` is
-// the file's text, read only for "// drc-ignore:" comments; pass it empty for imported files.
+// Lowers parts, then each module, renaming last its connection endpoints that name a pin alias.
+// `source` is the file's text, read only for "// drc-ignore:" comments; pass it empty for imported
+// files.
 IrFile build_ir(const AstFile& file, std::string_view source);
 
 // The same for a tree whose statements (plain and bundle connections), its largest part, were
