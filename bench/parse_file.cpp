@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   std::ifstream in(argv[1], std::ios::binary);
   const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string text = vorn::blank_version_headers(raw);
+  const std::string text = vorn::blank_version_headers(raw).value_or(raw);
   const int count = std::atoi(argv[2]);
   int failed = 0;
   for (int i = 0; i < count; ++i) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
-#include "model/build_ir.hpp"
+#include "analysis/lower_as_parsed.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
@@ -60,14 +60,11 @@ void keep_design(IrFile&& design, DocumentState& state) {
   }
 }
 
-// No editor request reads the instances' parameters, of the tree or of the model: the state lets
-// them go with the rest of the analysis instead of keeping them.
-void drop_unread(DocumentState& state) {
-  for (ModuleDef& module : state.ast.modules) {
-    for (InstanceDef& instance : module.instances) release(instance.params);
-  }
-  for (IrModule& module : state.ir_modules) {
-    for (IrInstance& instance : module.instances) release(instance.params);
+// Lets go of the instances' parameters in `modules` from the one at `first` on.
+template <typename Module>
+void drop_parameters(std::vector<Module>& modules, std::size_t first = 0) {
+  for (std::size_t index = first; index < modules.size(); ++index) {
+    for (auto& instance : modules[index].instances) release(instance.params);
   }
 }
 
@@ -75,7 +72,8 @@ void drop_unread(DocumentState& state) {
 // `state` and returns the findings in publishing order.
 std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspace& workspace,
                                              DocumentState& state) {
-  ParseResult parsed = parse_source(state.text, state.lines);
+  LowerAsParsed lowering;
+  ParseResult parsed = parse_source(state.text, state.lines, lowering);
   std::vector<SourceDiagnostic> workspace_findings;
   if (const std::optional<std::string> path = file_uri_to_path(uri)) {
     workspace_findings =
@@ -84,13 +82,18 @@ std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspa
   // The connections are the bulk of the tree and of the model, and no editor request reads them:
   // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
   const HeaderFindings head = header_findings(state.text, parsed.ast);
-  IrFile design = build_ir_releasing_connections(parsed.ast, state.text);
+  IrFile design = lowering.build(parsed.ast, state.text);
+  // No editor request reads the instances' parameters, of the tree or of the model, and the
+  // findings read only those of the first module's model, in the rule check: the others go before
+  // it runs, those after.
+  drop_parameters(parsed.ast.modules);
+  drop_parameters(design.modules, 1);
   std::vector<SourceDiagnostic> findings =
       build_diagnostics(head, parsed, design, state.imported_parts);
+  drop_parameters(design.modules);
   keep_design(std::move(design), state);
   append(findings, std::move(workspace_findings));
   state.ast = std::move(parsed.ast);
-  drop_unread(state);
   return findings;
 }
 

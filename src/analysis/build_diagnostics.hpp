@@ -36,8 +36,9 @@ struct HeaderFindings {
 HeaderFindings header_findings(std::string_view text, const AstFile& ast);
 
 // The same list for a caller that frees the connections as soon as nothing reads them: `head` must
-// be header_findings(text, parsed.ast) taken while the tree still had its connections, `design` the
-// model of build_ir(parsed.ast, text) or build_ir_releasing_connections. The model's connections
+// be header_findings(text, parsed.ast) taken while the tree still had its connections (or the "=="
+// links LowerAsParsed keeps), `design` the model of build_ir(parsed.ast, text) or of
+// LowerAsParsed::build, which keeps only the connections read here. The model's connections
 // and bundle connections are freed once the bundle link checks and the rule check have read them;
 // the rest of `design` stays as built.
 std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head, const ParseResult& parsed, IrFile& design,

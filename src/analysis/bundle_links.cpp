@@ -38,9 +38,7 @@ bool has_bundle_signal(const std::vector<NetNode>& nodes) {
 
 bool needs_rewrite(const IrModule& module) {
   for (const IrConnection& connection : module.connections) {
-    if (connection.is_equality || has_bundle_signal(connection.from) || has_bundle_signal(connection.to)) {
-      return true;
-    }
+    if (read_by_bundle_checks(connection)) return true;
   }
   return false;
 }
@@ -158,6 +156,10 @@ class LinkChecker {
 };
 
 }  // namespace
+
+bool read_by_bundle_checks(const IrConnection& connection) {
+  return connection.is_equality || has_bundle_signal(connection.from) || has_bundle_signal(connection.to);
+}
 
 void BundlePortMap::set(std::string_view owner, std::string_view port, std::string_view bundle_type) {
   types_.insert_or_assign(port_key(owner, port), bundle_type);

@@ -101,6 +101,9 @@ void check_bundle_links(IrModule& module, const std::vector<IrBundle>& bundles,
 // The same with tables built once for the whole file.
 void check_bundle_links(IrModule& module, const BundleLookup& lookup,
                         std::vector<SourceDiagnostic>& findings);
+// Whether the checks read `connection` at all: a "==" link, or one that names a bundle signal. The
+// checks find nothing in the other connections and leave them as they are.
+bool read_by_bundle_checks(const IrConnection& connection);
 // The checks alone, `module` left as it is: the rewritten connections when the module has a bundle
 // link or names a bundle signal, nothing when its connections need no rewrite.
 std::optional<std::vector<IrConnection>> rewritten_bundle_links(const IrModule& module, const BundleLookup& lookup,

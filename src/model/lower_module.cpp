@@ -1,6 +1,7 @@
 #include "model/lower_module.hpp"
 
 #include <tuple>
+#include <utility>
 
 #include "model/lower_calcs.hpp"
 #include "model/lower_connections.hpp"
@@ -12,14 +13,32 @@
 #include "model/lower_params.hpp"
 #include "model/lower_plots.hpp"
 #include "model/lower_ports.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
+
+LoweredStatements lower_statements(const ModuleDef& module, LoweringBudget& budget) {
+  LoweredStatements lowered;
+  lowered.connections =
+      lower_connections(module.connections, module.ports, module.nets, budget, lowered.connection_findings);
+  check_flow_nodes_in_connections(module.flow_nodes, module.connections, lowered.flow_findings);
+  lowered.notes = lower_connection_notes(module.connections, lowered.note_findings);
+  lowered.bundle_connections =
+      lower_connections(module.bundle_connections, module.ports, module.nets, budget, lowered.bundle_findings);
+  return lowered;
+}
+
+std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
+    const ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
+    const std::vector<IrPart>& parts, LoweringBudget& budget) {
+  return lower_module(module, source, bundle_names, parts, budget, lower_statements(module, budget));
+}
 
 // The steps run in a fixed order, each appending its findings to the one list, so the findings
 // follow this order.
 std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
     const ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
-    const std::vector<IrPart>& parts, LoweringBudget& budget) {
+    const std::vector<IrPart>& parts, LoweringBudget& budget, LoweredStatements statements) {
   std::vector<SourceDiagnostic> diagnostics;
   IrModule lowered;
   lowered.name = module.name;
@@ -28,14 +47,14 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
   lowered.params = lower_params(module.params, diagnostics);
   const ParamValues values = module_param_values(lowered.params);
   lowered.instances = lower_instances(module.instances, values, source, module.span, diagnostics);
-  lowered.connections =
-      lower_connections(module.connections, module.ports, module.nets, budget, diagnostics);
+  lowered.connections = std::move(statements.connections);
+  append(diagnostics, std::move(statements.connection_findings));
   lowered.nets = lower_nets(module.nets, diagnostics);
   lowered.style = lower_module_style(module.style_rules);
 
   check_blocks(module.block_instances, diagnostics);
   check_flow_nodes(module.flow_nodes, diagnostics);
-  check_flow_nodes_in_connections(module.flow_nodes, module.connections, diagnostics);
+  append(diagnostics, std::move(statements.flow_findings));
   check_pins_in_flow(module.flow_edges, diagnostics);
   lowered.blocks = lower_blocks(module.block_instances, bundle_names);
   lowered.flow_nodes = lower_flow_nodes(module.flow_nodes);
@@ -45,14 +64,16 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(
 
   // Notes, figures, plots and calcs, in that order.
   const AnchorNames anchors = anchor_names(lowered.instances, lowered.net_taps);
-  lowered.notes = lower_notes(module, anchors, diagnostics);
+  lowered.notes = lower_declared_notes(module, anchors, diagnostics);
+  append(lowered.notes, std::move(statements.notes));
+  append(diagnostics, std::move(statements.note_findings));
   lowered.figures = lower_figures(module, anchors, budget, diagnostics);
   lowered.plots = lower_plots(module.plots, anchors, diagnostics);
   std::tie(lowered.calc_vars, lowered.calc_formulas) =
       lower_calcs(module.calc_vars, module.calc_formulas, lowered.instances, parts, diagnostics);
 
-  lowered.bundle_connections =
-      lower_connections(module.bundle_connections, module.ports, module.nets, budget, diagnostics);
+  lowered.bundle_connections = std::move(statements.bundle_connections);
+  append(diagnostics, std::move(statements.bundle_findings));
   lowered.stereotype = module.stereotype;
   return {std::move(lowered), std::move(diagnostics)};
 }

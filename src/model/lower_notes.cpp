@@ -8,6 +8,7 @@
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
 #include "text/quote.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 namespace {
@@ -53,8 +54,8 @@ bool check_inline_note(std::string_view id, std::string_view text, const Span& s
   return false;
 }
 
-std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
-                                std::vector<SourceDiagnostic>& diagnostics) {
+std::vector<IrNote> lower_declared_notes(const ModuleDef& module, const AnchorNames& anchors,
+                                         std::vector<SourceDiagnostic>& diagnostics) {
   std::vector<IrNote> notes;
   std::unordered_set<std::string> ids;
 
@@ -101,13 +102,19 @@ std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anch
     note.span = instance.span;
     notes.push_back(std::move(note));
   }
+  return notes;
+}
 
-  for (std::size_t index = 0; index < module.connections.size(); ++index) {
-    const Connection& statement = module.connections[index];
+// Their ids ("__conn_" and the statement's index) are never tested for duplicates, so these notes
+// need nothing of the others.
+std::vector<IrNote> lower_connection_notes(const std::vector<Connection>& statements,
+                                           std::vector<SourceDiagnostic>& diagnostics) {
+  std::vector<IrNote> notes;
+  for (std::size_t index = 0; index < statements.size(); ++index) {
+    const Connection& statement = statements[index];
     if (!statement.note) continue;
     std::string id = "__conn_" + std::to_string(index);
     if (!check_inline_note(id, *statement.note, statement.span, diagnostics)) continue;
-    ids.insert(id);  // never tested: a connection note is no duplicate
     IrNote note;
     note.id = std::move(id);
     note.text = *statement.note;
@@ -115,6 +122,13 @@ std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anch
     note.span = statement.span;
     notes.push_back(std::move(note));
   }
+  return notes;
+}
+
+std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
+                                std::vector<SourceDiagnostic>& diagnostics) {
+  std::vector<IrNote> notes = lower_declared_notes(module, anchors, diagnostics);
+  append(notes, lower_connection_notes(module.connections, diagnostics));
   return notes;
 }
 

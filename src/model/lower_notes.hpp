@@ -1,5 +1,5 @@
-// The notes step of module lowering: block notes, then the inline notes of instances and of
-// connection statements, sharing one set of ids.
+// The notes step of module lowering: block notes and the inline notes of instances, sharing one set
+// of ids, then the inline notes of connection statements.
 #pragma once
 
 #include <string_view>
@@ -20,5 +20,13 @@ bool check_inline_note(std::string_view id, std::string_view text, const Span& s
 // appended to `diagnostics` as found. `anchors` are the names a placement may refer to.
 std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
                                 std::vector<SourceDiagnostic>& diagnostics);
+
+// The first two kinds of `lower_notes`: block notes and instance notes.
+std::vector<IrNote> lower_declared_notes(const ModuleDef& module, const AnchorNames& anchors,
+                                         std::vector<SourceDiagnostic>& diagnostics);
+
+// The last kind: the inline notes of connection statements, in statement order.
+std::vector<IrNote> lower_connection_notes(const std::vector<Connection>& statements,
+                                           std::vector<SourceDiagnostic>& diagnostics);
 
 }  // namespace vorn

@@ -74,11 +74,13 @@ struct Run {
   void make_room(std::size_t more) {
     if (count + more > store.size()) grow(count + more);
   }
-  // Only the part of the reserve a run reaches gets written, so the rest costs no memory. Past the
-  // reserve the list grows by half, not double: the old and the new list are held at once.
+  // Only the part of the reserve a run reaches gets written, so the rest costs no memory; the
+  // written part grows by an eighth, so it ends little past what the largest tree (or handed-over
+  // item) needs. Past the reserve the list grows by half, not double: the old and the new list are
+  // held at once.
   [[gnu::noinline]] void grow(std::size_t least) {
     if (least > store.capacity()) store.reserve(std::max(least, store.capacity() + store.capacity() / 2 + 64));
-    store.resize(std::min(store.capacity(), std::max(least, store.size() * 2 + 64)));
+    store.resize(std::min(store.capacity(), std::max(least, store.size() + store.size() / 8 + 1024)));
   }
 
   // The node of a rule call begun at `start`, opened before its body runs (the rest of a node is

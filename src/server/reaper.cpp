@@ -8,8 +8,11 @@ namespace vorn {
 
 namespace {
 
-// About twenty times as much state as text is freed with it.
-constexpr std::size_t trim_after_text = 1024 * 1024;
+// About twenty times as much state as text is freed with it. The state of a text this large is
+// given back as soon as it is freed, though its document's next analysis faults much of it in
+// again: kept, the heap would stay as large as that analysis ever needs while its parse holds the
+// node store (mapped apart from the heap) besides, and the peak would be the sum of the two.
+constexpr std::size_t large_text = 1024 * 1024;
 
 }  // namespace
 
@@ -71,9 +74,11 @@ void Reaper::run() {
 void Reaper::free_one(Dropped dropped) {
   const std::size_t freed_text = dropped.state->text.size();
   dropped.state.reset();
-  if (freed_text <= dropped.kept_text) return;
-  text_freed_since_trim_ += freed_text - dropped.kept_text;
-  if (text_freed_since_trim_ < trim_after_text) return;
+  if (freed_text < large_text) {
+    if (freed_text <= dropped.kept_text) return;
+    text_freed_since_trim_ += freed_text - dropped.kept_text;
+    if (text_freed_since_trim_ < large_text) return;
+  }
   text_freed_since_trim_ = 0;
 #ifdef __GLIBC__
   malloc_trim(0);

@@ -13,9 +13,9 @@
 
 namespace vorn {
 
-// Used by the one thread that runs the handlers. Once the snapshots it freed have held much more
-// text than the ones that replaced them, the memory goes back to the system: the allocator would
-// keep it for the process otherwise.
+// Used by the one thread that runs the handlers. The memory of a snapshot of a large text goes
+// back to the system once it is freed, that of smaller ones once the snapshots freed have held much
+// more text than the ones that replaced them: the allocator would keep it for the process otherwise.
 class Reaper {
  public:
   Reaper();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
+#include "analysis/lower_as_parsed.hpp"
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "render.hpp"
@@ -201,10 +202,13 @@ module Dev {
     ParseResult parsed = parse_source(text);
     EXPECT_EQ(build_diagnostics(text, parsed, {}), expected) << text;
     EXPECT_EQ(build_diagnostics(text, parsed, build_ir(parsed.ast, text), {}), expected) << text;
-    // The analysis frees the connections of the tree and of the model on the way.
-    const HeaderFindings head = header_findings(text, parsed.ast);
-    IrFile design = build_ir_releasing_connections(parsed.ast, text);
-    EXPECT_EQ(build_diagnostics(head, parsed, design, {}), expected) << text;
+    // The analysis lowers the statements as the parse builds each module, and frees the
+    // connections of the tree and of the model on the way.
+    LowerAsParsed lowering;
+    ParseResult lowered = parse_source(text, LineIndex::build(text), lowering);
+    const HeaderFindings head = header_findings(text, lowered.ast);
+    IrFile design = lowering.build(lowered.ast, text);
+    EXPECT_EQ(build_diagnostics(head, lowered, design, {}), expected) << text;
     for (const IrModule& module : design.modules) EXPECT_TRUE(module.connections.empty()) << text;
   }
   EXPECT_EQ(findings(texts[4]), std::vector<std::string>{});

@@ -34,7 +34,10 @@ TEST(BlankVersionHeaders, SameLengthAndLineEnds) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    std::string blanked = blank_version_headers(c.text);
+    // No copy stands for the text as written, and is what a text without header lines gets.
+    const std::optional<std::string> copy = blank_version_headers(c.text);
+    EXPECT_EQ(copy.has_value(), c.blanked != c.text) << c.text;
+    const std::string blanked = copy.value_or(std::string(c.text));
     EXPECT_EQ(blanked, c.blanked) << c.text;
     ASSERT_EQ(blanked.size(), c.text.size());
     for (std::size_t i = 0; i < blanked.size(); ++i) {
@@ -288,23 +291,28 @@ TEST_F(ParseSourceTest, ItemsAreBuiltInPlaceOfTheirSourceOrder) {
 // The file is built item by item while it is parsed; the result is what building from the whole
 // tree gives, also when the run that handed items over gives up and the interpreter parses again
 // (the nesting in the last module is past the generated parser's reach, within the bound).
-TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
-  auto read = [](const char* fixture) {
-    std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/grammar/fixtures/") + fixture,
-                     std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+std::string many_modules() {
   std::string modules = "# vorn-version: 1\nlibrary {\n  name: \"l\"\n}\nuse a\n";
   for (int i = 0; i < 40; ++i) {
     const std::string n = std::to_string(i);
     modules += "part P" + n + " {\n}\nmodule M" + n + " {\n  instances {\n    r" + n + ": P" + n +
                "\n  }\n  connections {\n    r" + n + ".p -> r" + n + ".q -> gnd\n  }\n}\n";
   }
+  return modules;
+}
+
+TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
+  auto read = [](const char* fixture) {
+    std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/grammar/fixtures/") + fixture,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string modules = many_modules();
   const std::string deep = modules + "part D {\n  params {\n    x: Ohm = " + std::string(77, '(') +
                            "1" + std::string(77, ')') + "\n  }\n}\n";
   for (const std::string& text : {read("module/circuit.vorn"), read("periphery/drawing_board.vorn"),
                                   read("decl/stdlib_sample.vlib"), modules, deep}) {
-    const std::string blanked = blank_version_headers(text);
+    const std::string blanked = blank_version_headers(text).value_or(text);
     const auto whole = GrammarParser::parse(Rule::file, blanked);
     ASSERT_TRUE(std::holds_alternative<ParseTree>(whole)) << text.substr(0, 200);
     ParseResult expected;
@@ -313,6 +321,51 @@ TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
     const ParseResult built = parse_source(text);
     EXPECT_EQ(built.ast, expected.ast) << text.substr(0, 200);
     EXPECT_EQ(built.diagnostics, expected.diagnostics) << text.substr(0, 200);
+  }
+}
+
+// The sink sees each module of the result once it is built, and what it changes stays; a parse
+// that starts over takes back what it showed.
+TEST_F(ParseSourceTest, ModuleSinkIsShownTheResultsModules) {
+  struct Recorder final : ModuleSink {
+    void take(ModuleDef& module) override {
+      names.push_back(module.name);
+      module.connections.clear();
+    }
+    void reset() override {
+      names.clear();
+      ++resets;
+    }
+    std::vector<std::string> names;
+    int resets = 0;
+  };
+  const std::string modules = many_modules();
+  const std::size_t third = modules.find("module M2");
+  const struct {
+    std::string text;
+    bool starts_over;
+  } cases[] = {
+      {modules, false},
+      {std::string(modules).insert(modules.find('\n', third) + 1, "  !\n"), true},
+      {modules + "module Z { ! }\n", true},
+      {modules + "part D {\n  params {\n    x: Ohm = " + std::string(77, '(') + "1" + std::string(77, ')') + "\n  }\n}\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    ParseResult got = parse_source(c.text, LineIndex::build(c.text), recorder);
+    ParseResult expected = parse_source(c.text);
+    std::vector<std::string> names;
+    for (ModuleDef& module : expected.ast.modules) {
+      names.push_back(module.name);
+      module.connections.clear();
+    }
+    EXPECT_EQ(recorder.names, names) << c.text.substr(third, 100);
+    EXPECT_EQ(got.ast, expected.ast);
+    EXPECT_EQ(got.diagnostics, expected.diagnostics);
+    if (c.starts_over) {
+      EXPECT_GT(recorder.resets, 0);
+    }
   }
 }
 
