@@ -554,7 +554,7 @@ class ParserWriter {
   std::string entry() {
     std::string out = "bool " + names_.parser +
                       "(vorn::peg::RuleId entry, std::string_view text, "
-                      "std::vector<vorn::peg::Node>& nodes, std::uint32_t depth_limit, "
+                      "vorn::peg::NodeList& nodes, std::uint32_t depth_limit, "
                       "vorn::peg::NodeSink* sink) {\n";
     out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
     const std::vector<RuleId> handing = handing_rules();
@@ -633,7 +633,7 @@ std::string generate_header(const Grammar& grammar, const GeneratedNames& names)
   if (!names.parser.empty()) {
     out += "\n// The parser generated from them (a peg::CompiledParser).\n";
     out += "bool " + names.parser +
-           "(peg::RuleId entry, std::string_view text, std::vector<peg::Node>& nodes, "
+           "(peg::RuleId entry, std::string_view text, peg::NodeList& nodes, "
            "std::uint32_t depth_limit, peg::NodeSink* sink = nullptr);\n";
   }
   out += "\n}  // namespace " + names.name_space + "\n";

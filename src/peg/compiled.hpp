@@ -55,7 +55,7 @@ struct Run {
   std::size_t pos = 0;
   // The nodes made so far are the first `count` of `store`, whose elements all exist: a node is
   // written in place, and dropping nodes is lowering `count`.
-  std::vector<Node> store;
+  NodeList store;
   std::size_t count = 0;
   std::uint32_t depth = 0;
   std::uint32_t limit;
@@ -186,7 +186,7 @@ struct Run {
 // Runs one generated rule function as the entry of a parse, with `Memos` memo slots.
 // With a `sink`, `rule` is one that hands over its children.
 template <std::size_t Memos, class Rule>
-bool run_entry(Rule rule, std::string_view text, std::vector<Node>& nodes,
+bool run_entry(Rule rule, std::string_view text, NodeList& nodes,
                std::uint32_t depth_limit, NodeSink* sink) {
   Memo memo[Memos > 0 ? Memos : 1];
   Run run(text, depth_limit, memo, sink);

@@ -21,6 +21,8 @@
 #include "peg/peg.hpp"
 #include "peg/program.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -746,7 +748,7 @@ namespace {
 
 class Matcher {
  public:
-  Matcher(const Grammar::Impl& g, std::string_view text, std::vector<Node>& nodes,
+  Matcher(const Grammar::Impl& g, std::string_view text, NodeList& nodes,
           const ParseOptions& options)
       : g_(g),
         max_depth_(options.max_depth),
@@ -1129,7 +1131,7 @@ class Matcher {
   std::size_t pos_ = 0;
   bool atomic_ = false;
   Lookahead la_ = Lookahead::None;
-  std::vector<Node>& nodes_;
+  NodeList& nodes_;
   std::size_t attempt_pos_ = 0;
   std::vector<RuleId> pos_list_;
   std::vector<RuleId> neg_list_;
@@ -1263,6 +1265,14 @@ std::string shown_line(std::string_view text, std::uint64_t position) {
   }
   return out;
 }
+
+void* map_nodes(std::size_t bytes) {
+  void* storage = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (storage == MAP_FAILED) throw std::bad_alloc();
+  return storage;
+}
+
+void unmap_nodes(void* storage, std::size_t bytes) { ::munmap(storage, bytes); }
 
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) const {
   return parse(entry, text, ParseOptions{});

@@ -6,6 +6,7 @@
 // when present, make up the implicit skip: WHITESPACE* (COMMENT WHITESPACE*)*.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,9 +59,38 @@ struct Node {
 };
 static_assert(sizeof(Node) == 16);
 
+// The storage of node lists: a large one is mapped on its own rather than taken from the heap. A
+// parse's node store is reserved for the whole text; within the heap a block that large needs one
+// free stretch of its size, which a heap strewn with what earlier work left rarely has, so the
+// heap would grow. Mapped, only the pages written cost memory, and all go back with the list.
+void* map_nodes(std::size_t bytes);
+void unmap_nodes(void* storage, std::size_t bytes);
+
+template <class T>
+struct NodeAllocator {
+  using value_type = T;
+  static constexpr std::size_t mapped_from = std::size_t{16} << 20;
+
+  NodeAllocator() = default;
+  template <class U>
+  NodeAllocator(const NodeAllocator<U>&) {}
+
+  T* allocate(std::size_t count) {
+    if (count * sizeof(T) < mapped_from) return std::allocator<T>().allocate(count);
+    return static_cast<T*>(map_nodes(count * sizeof(T)));
+  }
+  void deallocate(T* storage, std::size_t count) {
+    if (count * sizeof(T) < mapped_from) return std::allocator<T>().deallocate(storage, count);
+    unmap_nodes(storage, count * sizeof(T));
+  }
+  friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
+};
+
+using NodeList = std::vector<Node, NodeAllocator<Node>>;
+
 // The nodes of one successful parse. The top-level nodes are nodes[0], nodes[nodes[0].next], ...
 struct Tree {
-  std::vector<Node> nodes;
+  NodeList nodes;
 
   bool operator==(const Tree&) const = default;
 };
@@ -134,7 +164,7 @@ struct ParseOptions {
 // runs the text again and says what happened, so errors are worded in one place. Texts passed to
 // it are at most `kMaxText` bytes long. With a `sink`, an entry that no rule calls hands its
 // node's children over as they complete and keeps its node alone (see `Grammar::parse`).
-using CompiledParser = bool (*)(RuleId entry, std::string_view text, std::vector<Node>& nodes,
+using CompiledParser = bool (*)(RuleId entry, std::string_view text, NodeList& nodes,
                                 std::uint32_t depth_limit, NodeSink* sink);
 
 class Grammar {

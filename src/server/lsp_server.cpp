@@ -27,7 +27,7 @@ class OutputChannel {
 
   void send_text(std::string_view message) {
     if (closed_) return;
-    if (!write_all(output_fd_, frame_message(message))) closed_ = true;
+    if (!write_message(output_fd_, message)) closed_ = true;
   }
 
   bool closed() const { return closed_; }

@@ -46,14 +46,10 @@ int run_main() {
   mallopt(M_ARENA_MAX, 1);
   // Each keystroke builds and frees about as much as the one before. Left to itself, the
   // allocator gives the freed top of the heap back and faults it in again on the next keystroke:
-  // tens of thousands of pages for a large document. So blocks up to 16 MiB come from the heap,
-  // and the heap shrinks only when a close, a much shorter text or the replaced state of a large
-  // text frees much (see Reaper).
-  // Only the parse's node store of a large text is larger (it is reserved for the whole text).
-  // Mapped on its own, it needs no free stretch that large in a heap strewn with what the last
-  // analysis left, which would make the heap grow, and only the pages the parse writes are
-  // faulted in.
-  mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+  // tens of thousands of pages for a large document. So blocks up to 32 MiB (where its own
+  // adjustment ends) come from the heap, and the heap shrinks only when a close, a much shorter
+  // text or the replaced state of a large text frees much (see Reaper).
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
   if (!serve_main()) {

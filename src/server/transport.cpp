@@ -1,12 +1,14 @@
 #include "server/transport.hpp"
 
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "text/ascii.hpp"
@@ -270,12 +272,26 @@ void replace_lone_surrogate_escapes(std::string& body) {
   }
 }
 
-std::string frame_message(std::string_view body) {
-  std::string out = "Content-Length: ";
-  out += std::to_string(body.size());
-  out += "\r\n\r\n";
-  out += body;
-  return out;
+bool write_message(int fd, std::string_view body) {
+  const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  std::string_view parts[] = {header, body};
+  std::size_t first = 0;  // the parts before it are written
+  while (first < std::size(parts)) {
+    iovec vectors[std::size(parts)];
+    int count = 0;
+    for (std::size_t part = first; part < std::size(parts); ++part) {
+      vectors[count++] = iovec{const_cast<char*>(parts[part].data()), parts[part].size()};
+    }
+    const ssize_t written = ::writev(fd, vectors, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    auto left = static_cast<std::size_t>(written);
+    while (first < std::size(parts) && left >= parts[first].size()) left -= parts[first++].size();
+    if (first < std::size(parts)) parts[first].remove_prefix(left);
+  }
+  return true;
 }
 
 bool write_all(int fd, std::string_view data) {

@@ -66,8 +66,9 @@ std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t a
 // one U+FFFD in its place. Well-formed pairs and everything outside strings stay as they are.
 void replace_lone_surrogate_escapes(std::string& body);
 
-// The header and body of one outgoing message.
-std::string frame_message(std::string_view body);
+// Writes one outgoing message, its header and then `body`, with no copy of the body (a large
+// publication is tens of MB); false when the reading end is gone or the write fails otherwise.
+bool write_message(int fd, std::string_view body);
 
 // Writes all of `data`; false when the reading end is gone or the write fails otherwise.
 bool write_all(int fd, std::string_view data);

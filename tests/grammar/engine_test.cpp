@@ -216,7 +216,7 @@ TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
       for (Rule entry : {Rule::file, Rule::project_file}) {
         const auto id = static_cast<peg::RuleId>(entry);
         const auto reference = g.parse(id, t, interpreter);
-        std::vector<peg::Node> nodes;
+        peg::NodeList nodes;
         const bool ok = vorn_compiled_parser(id, t, nodes, peg::kDefaultMaxDepth);
         ASSERT_EQ(ok, std::holds_alternative<peg::Tree>(reference)) << name << " round " << round << "\n" << t;
         if (ok) {
@@ -335,13 +335,13 @@ struct RecordingSink final : peg::NodeSink {
     items.clear();
     ++resets;
   }
-  std::vector<peg::Node> items;
+  peg::NodeList items;
   std::size_t most = 0;  // the most nodes held between two resets
   int resets = 0;
 };
 
 // What a sink must receive from a parse whose whole tree is `whole`: its root's children.
-std::vector<peg::Node> children_of_root(const peg::Tree& whole) {
+peg::NodeList children_of_root(const peg::Tree& whole) {
   peg::Tree tree = whole;
   RecordingSink sink;
   peg::hand_over(tree, 1, tree.nodes[0].next, sink);
@@ -389,7 +389,7 @@ TEST(GrammarParse, HandedOverItemsAreTheWholeTreesChildren) {
     ASSERT_TRUE(std::holds_alternative<peg::Tree>(handed)) << name;
     const peg::Node& root = tree.nodes[0];
     EXPECT_TRUE(std::get<peg::Tree>(handed).nodes ==
-                std::vector<peg::Node>{peg::Node(root.rule, 1, root.start(), root.end())})
+                peg::NodeList{peg::Node(root.rule, 1, root.start(), root.end())})
         << name;
     EXPECT_TRUE(sink.items == children_of_root(tree)) << name;
     gave_up_and_succeeded = gave_up_and_succeeded || sink.resets > 0;

@@ -47,6 +47,29 @@ TEST(FrameReader, OverlongHeaderLineIsNotBuffered) {
   EXPECT_LT(grown_kib, 16 * 1024);
 }
 
+// Header then body, whole, whatever the body's size: the large one is written in many parts
+// through a pipe read in small pieces.
+TEST(WriteMessage, HeaderThenWholeBody) {
+  std::string large(3 << 20, 'x');
+  for (std::size_t at = 0; at < large.size(); at += 4093) large[at] = static_cast<char>('a' + at % 26);
+  for (const std::string& body : {std::string(), std::string("{}"), large}) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    bool written = false;
+    std::thread writer([&, out = fds[1]] {
+      written = write_message(out, body);
+      ::close(out);
+    });
+    std::string got;
+    char piece[1000];
+    for (ssize_t n; (n = ::read(fds[0], piece, sizeof piece)) > 0;) got.append(piece, static_cast<std::size_t>(n));
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(got == "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body) << body.size();
+  }
+}
+
 TEST(LoneSurrogates, OnlyUnpairedEscapesInStringsAreReplaced) {
   struct Case {
     std::string body;

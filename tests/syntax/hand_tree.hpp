@@ -17,7 +17,7 @@ struct HandNode {
   std::vector<HandNode> children;
 };
 
-inline void flatten(const HandNode& node, std::vector<peg::Node>& out) {
+inline void flatten(const HandNode& node, peg::NodeList& out) {
   std::size_t index = out.size();
   out.push_back({static_cast<peg::RuleId>(node.rule), 0, node.start, node.end});
   for (const HandNode& child : node.children) flatten(child, out);
