@@ -1266,13 +1266,23 @@ std::string shown_line(std::string_view text, std::uint64_t position) {
   return out;
 }
 
-void* map_nodes(std::size_t bytes) {
+// Lists from this size on are mapped.
+constexpr std::size_t kMappedNodes = std::size_t{16} << 20;
+
+void* allocate_nodes(std::size_t bytes) {
+  if (bytes < kMappedNodes) return ::operator new(bytes);
   void* storage = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (storage == MAP_FAILED) throw std::bad_alloc();
   return storage;
 }
 
-void unmap_nodes(void* storage, std::size_t bytes) { ::munmap(storage, bytes); }
+void free_nodes(void* storage, std::size_t bytes) {
+  if (bytes < kMappedNodes) {
+    ::operator delete(storage);
+  } else {
+    ::munmap(storage, bytes);
+  }
+}
 
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) const {
   return parse(entry, text, ParseOptions{});

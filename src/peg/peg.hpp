@@ -63,26 +63,20 @@ static_assert(sizeof(Node) == 16);
 // parse's node store is reserved for the whole text; within the heap a block that large needs one
 // free stretch of its size, which a heap strewn with what earlier work left rarely has, so the
 // heap would grow. Mapped, only the pages written cost memory, and all go back with the list.
-void* map_nodes(std::size_t bytes);
-void unmap_nodes(void* storage, std::size_t bytes);
+// Out of line, so that the parse's hot code inlines no more than with the usual allocator.
+void* allocate_nodes(std::size_t bytes);
+void free_nodes(void* storage, std::size_t bytes);
 
 template <class T>
 struct NodeAllocator {
   using value_type = T;
-  static constexpr std::size_t mapped_from = std::size_t{16} << 20;
 
   NodeAllocator() = default;
   template <class U>
   NodeAllocator(const NodeAllocator<U>&) {}
 
-  T* allocate(std::size_t count) {
-    if (count * sizeof(T) < mapped_from) return std::allocator<T>().allocate(count);
-    return static_cast<T*>(map_nodes(count * sizeof(T)));
-  }
-  void deallocate(T* storage, std::size_t count) {
-    if (count * sizeof(T) < mapped_from) return std::allocator<T>().deallocate(storage, count);
-    unmap_nodes(storage, count * sizeof(T));
-  }
+  T* allocate(std::size_t count) { return static_cast<T*>(allocate_nodes(count * sizeof(T))); }
+  void deallocate(T* storage, std::size_t count) { free_nodes(storage, count * sizeof(T)); }
   friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
 };
 

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reference = grammar.parse(id, text, plain);
     if (result != reference) fail("the default parse differs from plain interpretation");
     if (grammar.parse(id, text, interpreter) != reference) fail("first sets changed the result");
-    std::vector<vorn::peg::Node> nodes;
+    vorn::peg::NodeList nodes;
     const bool accepted = vorn::vorn_compiled_parser(id, text, nodes, vorn::peg::kDefaultMaxDepth);
     // Without the margin `parse` gives it, the generated parser may get through a text that the
     // interpreter finds too deep; it counts no more levels than the interpreter does.
