@@ -288,9 +288,7 @@ TEST_F(ParseSourceTest, ItemsAreBuiltInPlaceOfTheirSourceOrder) {
   EXPECT_EQ(result.ast.modules[0].span, (Span{23, 35, 5, 1}));
 }
 
-// The file is built item by item while it is parsed; the result is what building from the whole
-// tree gives, also when the run that handed items over gives up and the interpreter parses again
-// (the nesting in the last module is past the generated parser's reach, within the bound).
+// Forty parts and forty modules after a header, a library block and a use.
 std::string many_modules() {
   std::string modules = "# vorn-version: 1\nlibrary {\n  name: \"l\"\n}\nuse a\n";
   for (int i = 0; i < 40; ++i) {
@@ -301,6 +299,9 @@ std::string many_modules() {
   return modules;
 }
 
+// The file is built item by item while it is parsed; the result is what building from the whole
+// tree gives, also when the run that handed items over gives up and the interpreter parses again
+// (the nesting in the last module is past the generated parser's reach, within the bound).
 TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
   auto read = [](const char* fixture) {
     std::ifstream in(std::string(VORN_SOURCE_DIR "/tests/grammar/fixtures/") + fixture,
