@@ -8,7 +8,6 @@
 #include "model/placement.hpp"
 #include "syntax/span.hpp"
 #include "text/quote.hpp"
-#include "text/vector_append.hpp"
 
 namespace vorn {
 namespace {
@@ -122,13 +121,6 @@ std::vector<IrNote> lower_connection_notes(const std::vector<Connection>& statem
     note.span = statement.span;
     notes.push_back(std::move(note));
   }
-  return notes;
-}
-
-std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
-                                std::vector<SourceDiagnostic>& diagnostics) {
-  std::vector<IrNote> notes = lower_declared_notes(module, anchors, diagnostics);
-  append(notes, lower_connection_notes(module.connections, diagnostics));
   return notes;
 }
 

@@ -16,16 +16,12 @@ namespace vorn {
 bool check_inline_note(std::string_view id, std::string_view text, const Span& span,
                        std::vector<SourceDiagnostic>& diagnostics);
 
-// The notes of `module` in order (block notes, instance notes, connection notes); the findings are
-// appended to `diagnostics` as found. `anchors` are the names a placement may refer to.
-std::vector<IrNote> lower_notes(const ModuleDef& module, const AnchorNames& anchors,
-                                std::vector<SourceDiagnostic>& diagnostics);
-
-// The first two kinds of `lower_notes`: block notes and instance notes.
+// The block notes and then the instance notes of `module`; the findings are appended to
+// `diagnostics` as found. `anchors` are the names a placement may refer to.
 std::vector<IrNote> lower_declared_notes(const ModuleDef& module, const AnchorNames& anchors,
                                          std::vector<SourceDiagnostic>& diagnostics);
 
-// The last kind: the inline notes of connection statements, in statement order.
+// The notes that follow them: the inline notes of connection statements, in statement order.
 std::vector<IrNote> lower_connection_notes(const std::vector<Connection>& statements,
                                            std::vector<SourceDiagnostic>& diagnostics);
 

@@ -155,7 +155,7 @@ TEST(LowerNotes, Style) {
     for (const auto& [name, value] : c.decls) note.style.push_back(InlineStyleDecl{name, value, {}});
     module.notes.push_back(note);
     std::vector<SourceDiagnostic> diagnostics;
-    std::vector<IrNote> notes = lower_notes(module, {}, diagnostics);
+    std::vector<IrNote> notes = lower_declared_notes(module, {}, diagnostics);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].style, c.style);
   }
