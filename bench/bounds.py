@@ -5,9 +5,11 @@ server process, and whether a request sent after the didOpen is still answered. 
 per document, under an 8 GB address-space limit so a runaway cannot take the machine with it.
 
 The documents ask for far more endpoints or drawn points than they are allowed (connection
-statements over bus ranges and bracketed lists, patterns of large polygons and texts), or weigh on
-the pin-alias pass; "at_endpoint_limit" makes exactly 1,000,000 endpoint nodes from a small text
-and so runs the whole pipeline, design rule check included, at the budget's edge.
+statements over bus ranges and bracketed lists, patterns of large polygons and texts), make the
+most figure copies allowed under long texts (a pattern's id, a curve's expression rotated or mirrored
+many times), or weigh on the pin-alias pass; "at_endpoint_limit" makes exactly 1,000,000 endpoint
+nodes from a small text and so runs the whole pipeline, design rule check included, at the budget's
+edge.
 
 Usage: bench/bounds.py [--binary build/release/vorn-lsp] [--only NAME ...]
 """
@@ -74,6 +76,21 @@ def documents():
                 "c: circle place: (0, 0) radius: 1",
                 "g: pattern source: c axis_replicate: (count_x: 11, count_y: 9091, dx: 1, dy: 1)"]))
             for m in range(count))
+    # Generated figure copies under long texts: a pattern id, and the expression of a curve that is
+    # rotated or mirrored many times.
+    for length in (10000, 40000):
+        docs[f"circle_grid_id{length}"] = module("M", block("figures", [
+            "c: circle place: (0, 0) radius: 1",
+            "g" * length + ": pattern source: c axis_replicate: (count_x: 1000, count_y: 100, dx: 1, dy: 1)"]))
+
+    def curve(length):
+        return 'p: parametric x: "' + "t+" * (length // 2 - 1) + '10" y: "t" t: (0, 1, 0.5)'
+
+    for length in (10000, 40000):
+        docs[f"curve_x{length}_x_99999"] = module("M", block("figures", [
+            curve(length), "g: pattern source: p rotate_around: (0, 0) count: 99999 step_deg: 1"]))
+    docs["curve_x40000_mirrors_10000"] = module("M", block("figures", [curve(40000)] + [
+        f"m{i}: mirror source: p axis_line: from (0, 0) to (1, {i % 7 + 1})" for i in range(10000)]))
     overrides = ", ".join(f"P{i}: ALIAS{i}" for i in range(2000))
     docs["pin_aliases_2000x20"] = module(
         "M", block("connections", [f"U1.D[0:65535] -> U1.E[0:65535]" for _ in range(20)]),

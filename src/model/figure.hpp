@@ -1,4 +1,6 @@
-// Lowered figures: the drawing primitives a module places beside its circuit.
+// Lowered figures: the drawing primitives a module places beside its circuit. Their texts are
+// SharedText: the copies a pattern or mirror generates share their source's texts, so a copy costs
+// the same bytes however long those texts are.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "model/ir_placement.hpp"
 #include "syntax/diagnostic.hpp"
+#include "text/shared_text.hpp"
 
 namespace vorn {
 
@@ -25,8 +28,8 @@ struct FigurePoint {
     bool operator==(const Absolute&) const = default;
   };
   struct PinAnchor {
-    std::string instance;
-    std::string pin;
+    SharedText instance;
+    SharedText pin;
     double dx = 0;
     double dy = 0;
     bool operator==(const PinAnchor&) const = default;
@@ -137,7 +140,7 @@ struct FigureKind {
   };
   struct Text {
     FigurePoint place;
-    std::string text;
+    SharedText text;
     bool operator==(const Text&) const = default;
   };
   struct Triangle {
@@ -155,23 +158,26 @@ struct FigureKind {
     std::vector<std::pair<double, double>> points;
     bool operator==(const Polyline&) const = default;
   };
-  // The expressions are kept as written; nothing evaluates them.
+  // The expressions are kept as written; nothing evaluates them. A mirror's copy keeps its source's
+  // texts and the axis: its own expressions are those rewritten across it, made as text only when
+  // asked for (parametric_expressions in lower_figures.hpp).
   struct Parametric {
-    std::string x_expr;
-    std::string y_expr;
+    SharedText x_expr;
+    SharedText y_expr;
     double t_start = 0;
     double t_end = 0;
     double t_step = 0;
     ParametricConnect connect = ParametricConnect::Line;
+    std::optional<IrMirrorAxis> mirrored_across;
     bool operator==(const Parametric&) const = default;
   };
   struct Pattern {
-    std::string source;  // id of the figure repeated
+    SharedText source;  // id of the figure repeated
     IrPatternOp op;
     bool operator==(const Pattern&) const = default;
   };
   struct Mirror {
-    std::string source;  // id of the figure mirrored
+    SharedText source;  // id of the figure mirrored
     IrMirrorAxis axis;
     bool operator==(const Mirror&) const = default;
   };
@@ -203,22 +209,23 @@ inline std::string_view figure_kind_keyword(const FigureKind& kind) {
 }
 
 struct FigureStyle {
-  std::optional<std::string> stroke_color;
+  std::optional<SharedText> stroke_color;
   std::optional<double> stroke_width;
-  std::optional<std::string> fill;
-  std::optional<std::string> stroke_dash;
-  std::optional<std::string> stroke_cap;
-  std::optional<std::string> stroke_join;
+  std::optional<SharedText> fill;
+  std::optional<SharedText> stroke_dash;
+  std::optional<SharedText> stroke_cap;
+  std::optional<SharedText> stroke_join;
   std::optional<double> font_size;
-  std::optional<std::string> font_weight;
-  std::optional<std::string> font_style;
+  std::optional<SharedText> font_weight;
+  std::optional<SharedText> font_style;
   std::optional<double> border_radius;
 
   bool operator==(const FigureStyle&) const = default;
 };
 
 struct IrFigure {
-  std::string id;
+  SharedText id;  // a generated copy's: the id of the pattern or mirror that made it
+  std::uint32_t copy_number = 0;  // k of a pattern's k-th copy (a mirror's is 1); 0 when written
   FigureKind kind;
   std::int32_t z = 0;
   bool visible = true;
@@ -231,5 +238,11 @@ struct IrFigure {
 
   bool operator==(const IrFigure&) const = default;
 };
+
+// The id as text; a copy's reads "id#k".
+inline std::string figure_id(const IrFigure& figure) {
+  if (figure.copy_number == 0) return figure.id.str();
+  return figure.id.str() + "#" + std::to_string(figure.copy_number);
+}
 
 }  // namespace vorn

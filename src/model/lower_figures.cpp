@@ -41,7 +41,7 @@ FigureKind lower_kind(const FigureShape& shape) {
         } else if constexpr (std::is_same_v<S, FigureShape::Arrow>) {
           return K{K::Arrow{lower_figure_point(s.from), lower_figure_point(s.to)}};
         } else if constexpr (std::is_same_v<S, FigureShape::Text>) {
-          return K{K::Text{lower_figure_point(s.place), s.text}};
+          return K{K::Text{lower_figure_point(s.place), SharedText(s.text)}};
         } else if constexpr (std::is_same_v<S, FigureShape::Triangle>) {
           return K{K::Triangle{lower_figure_point(s.place), s.size}};
         } else if constexpr (std::is_same_v<S, FigureShape::Polygon>) {
@@ -49,8 +49,8 @@ FigureKind lower_kind(const FigureShape& shape) {
         } else if constexpr (std::is_same_v<S, FigureShape::Polyline>) {
           return K{K::Polyline{lower_figure_point(s.from), s.points}};
         } else if constexpr (std::is_same_v<S, FigureShape::Parametric>) {
-          return K{K::Parametric{s.x_expr, s.y_expr, s.t_start, s.t_end, s.t_step,
-                                 s.connect == "none" ? ParametricConnect::None : ParametricConnect::Line}};
+          return K{K::Parametric{SharedText(s.x_expr), SharedText(s.y_expr), s.t_start, s.t_end, s.t_step,
+                                 s.connect == "none" ? ParametricConnect::None : ParametricConnect::Line, {}}};
         } else if constexpr (std::is_same_v<S, FigureShape::Pattern>) {
           IrPatternOp op;
           if (const auto* rotate = std::get_if<PatternOp::Rotate>(&s.op.value)) {
@@ -59,7 +59,7 @@ FigureKind lower_kind(const FigureShape& shape) {
             const auto& grid = std::get<PatternOp::Grid>(s.op.value);
             op.value = IrPatternOp::Grid{grid.count_x, grid.count_y, grid.dx, grid.dy};
           }
-          return K{K::Pattern{s.source, std::move(op)}};
+          return K{K::Pattern{SharedText(s.source), std::move(op)}};
         } else {
           static_assert(std::is_same_v<S, FigureShape::Mirror>);
           IrMirrorAxis axis;
@@ -70,7 +70,7 @@ FigureKind lower_kind(const FigureShape& shape) {
           } else {
             axis.value = IrMirrorAxis::X{};
           }
-          return K{K::Mirror{s.source, std::move(axis)}};
+          return K{K::Mirror{SharedText(s.source), std::move(axis)}};
         }
       },
       shape.value);
@@ -89,7 +89,7 @@ std::optional<FigureStyle> lower_figure_style(const std::vector<InlineStyleDecl>
       if (std::optional<double> value = read_style_length(decl.value)) *length = value;
       continue;
     }
-    std::optional<std::string>* text = name == "stroke_color"  ? &style.stroke_color
+    std::optional<SharedText>* text = name == "stroke_color"  ? &style.stroke_color
                                        : name == "fill"        ? &style.fill
                                        : name == "stroke_dash" ? &style.stroke_dash
                                        : name == "stroke_cap"  ? &style.stroke_cap
@@ -97,7 +97,7 @@ std::optional<FigureStyle> lower_figure_style(const std::vector<InlineStyleDecl>
                                        : name == "font_weight" ? &style.font_weight
                                        : name == "font_style"  ? &style.font_style
                                                                : nullptr;
-    if (text != nullptr) *text = std::string(strip_quotes(decl.value));
+    if (text != nullptr) *text = SharedText(strip_quotes(decl.value));
   }
   return style;
 }
@@ -190,7 +190,7 @@ std::optional<SourceDiagnostic> check_figure(const FigureDef& entry, const Ancho
 
 IrFigure lower_figure(const FigureDef& entry) {
   IrFigure figure;
-  figure.id = entry.id;
+  figure.id = SharedText(entry.id);
   figure.kind = lower_kind(entry.shape);
   figure.z = entry.z.value_or(0);
   figure.visible = entry.visible.value_or(true);
@@ -217,31 +217,22 @@ std::int64_t reflected_angle(double phi, std::int32_t from_deg) {
   return static_cast<std::int64_t>(turned);
 }
 
-std::string rewritten(double constant, double first, const std::string& x, double second, const std::string& y) {
-  return expression_number(constant) + "+" + expression_number(first) + "*(" + x + ")+" +
-         expression_number(second) + "*(" + y + ")";
+std::string rewritten(double constant, double first, std::string_view x, double second, std::string_view y) {
+  std::string text = expression_number(constant) + "+" + expression_number(first) + "*(";
+  text.append(x).append(")+").append(expression_number(second)).append("*(").append(y).append(")");
+  return text;
 }
 
+// The curve's texts stay shared: the mirror image is only recorded, its texts made when asked for.
 FigureKind mirror_parametric(const FigureKind::Parametric& curve, const IrMirrorAxis& axis) {
   FigureKind::Parametric out = curve;
-  if (std::holds_alternative<IrMirrorAxis::X>(axis.value)) {
-    out.x_expr = "-(" + curve.x_expr + ")";
-  } else if (std::holds_alternative<IrMirrorAxis::Y>(axis.value)) {
-    out.y_expr = "-(" + curve.y_expr + ")";
-  } else {
-    const auto& line = std::get<IrMirrorAxis::Line>(axis.value);
-    const double dx = line.p2.first - line.p1.first;
-    const double dy = line.p2.second - line.p1.second;
-    const double length = dx * dx + dy * dy;
-    if (length < 2.220446049250313e-16) return FigureKind{out};
-    const double a = 2.0 * dx * dx / length - 1.0;
-    const double b = 2.0 * dx * dy / length;
-    const double d = 2.0 * dy * dy / length - 1.0;
-    const double tx = (1.0 - a) * line.p1.first - b * line.p1.second;
-    const double ty = (1.0 - d) * line.p1.second - b * line.p1.first;
-    out.x_expr = rewritten(tx, a, curve.x_expr, b, curve.y_expr);
-    out.y_expr = rewritten(ty, b, curve.x_expr, d, curve.y_expr);
+  if (curve.mirrored_across) {
+    // A mirror image of a mirror image: its texts are made now, and mirrored as written ones.
+    auto [x, y] = parametric_expressions(curve);
+    out.x_expr = SharedText(x);
+    out.y_expr = SharedText(y);
   }
+  out.mirrored_across = axis;
   return FigureKind{std::move(out)};
 }
 
@@ -260,14 +251,15 @@ FigurePoint mirror_point(const FigurePoint& point, const IrMirrorAxis& axis) {
   return mirror_figure_point(point, line.p1, line.p2);
 }
 
-// Appends a copy made by `pattern` (at index `pattern_at` of `figures`) of the figure at
-// `source_at`. The list must have room: references into it stay valid only without reallocation.
-void add_copy(std::vector<IrFigure>& figures, std::size_t pattern_at, std::size_t source_at, std::string id,
-              FigureKind kind, std::optional<Pair> place) {
+// Appends the `number`-th copy made by `pattern` (at index `pattern_at` of `figures`) of the figure
+// at `source_at`. The list must have room: references into it stay valid only without reallocation.
+void add_copy(std::vector<IrFigure>& figures, std::size_t pattern_at, std::size_t source_at,
+              std::uint32_t number, FigureKind kind, std::optional<Pair> place) {
   IrFigure& copy = figures.emplace_back();
   const IrFigure& pattern = figures[pattern_at];
   const IrFigure& source = figures[source_at];
-  copy.id = std::move(id);
+  copy.id = pattern.id;
+  copy.copy_number = number;
   copy.kind = std::move(kind);
   copy.z = pattern.z;
   copy.visible = pattern.visible;
@@ -294,7 +286,7 @@ std::uint64_t copies_of(const IrFigure& figure) {
 std::uint64_t points_of(const FigureKind& kind) {
   if (const auto* polygon = std::get_if<FigureKind::Polygon>(&kind.value)) return polygon->points.size();
   if (const auto* polyline = std::get_if<FigureKind::Polyline>(&kind.value)) return polyline->points.size();
-  if (const auto* text = std::get_if<FigureKind::Text>(&kind.value)) return utf8_count_chars(text->text);
+  if (const auto* text = std::get_if<FigureKind::Text>(&kind.value)) return utf8_count_chars(text->text.view());
   return 1;
 }
 
@@ -302,10 +294,32 @@ std::uint64_t points_of(const FigureKind& kind) {
 
 FigurePoint lower_figure_point(const FigureCoord& coord) {
   if (const auto* pin = std::get_if<FigureCoord::PinAnchor>(&coord.value)) {
-    return FigurePoint{FigurePoint::PinAnchor{pin->instance, pin->pin, pin->dx, pin->dy}};
+    return FigurePoint{FigurePoint::PinAnchor{SharedText(pin->instance), SharedText(pin->pin), pin->dx, pin->dy}};
   }
   const auto& point = std::get<FigureCoord::Absolute>(coord.value);
   return FigurePoint{FigurePoint::Absolute{point.x, point.y}};
+}
+
+std::pair<std::string, std::string> parametric_expressions(const FigureKind::Parametric& curve) {
+  std::pair<std::string, std::string> texts{curve.x_expr.str(), curve.y_expr.str()};
+  if (!curve.mirrored_across) return texts;
+  const IrMirrorAxis::Line* line = std::get_if<IrMirrorAxis::Line>(&curve.mirrored_across->value);
+  if (line == nullptr) {
+    std::string& mirrored = std::holds_alternative<IrMirrorAxis::X>(curve.mirrored_across->value) ? texts.first
+                                                                                                   : texts.second;
+    mirrored = "-(" + mirrored + ")";
+    return texts;
+  }
+  const double dx = line->p2.first - line->p1.first;
+  const double dy = line->p2.second - line->p1.second;
+  const double length = dx * dx + dy * dy;
+  if (length < 2.220446049250313e-16) return texts;
+  const double a = 2.0 * dx * dx / length - 1.0;
+  const double b = 2.0 * dx * dy / length;
+  const double d = 2.0 * dy * dy / length - 1.0;
+  const double tx = (1.0 - a) * line->p1.first - b * line->p1.second;
+  const double ty = (1.0 - d) * line->p1.second - b * line->p1.first;
+  return {rewritten(tx, a, curve.x_expr, b, curve.y_expr), rewritten(ty, b, curve.x_expr, d, curve.y_expr)};
 }
 
 std::string expression_number(double value) {
@@ -366,20 +380,20 @@ std::vector<Expansion> plan_expansions(const std::vector<IrFigure>& figures, Low
   // The first figure of each id; generated figures never join, so they are never sources.
   std::unordered_map<std::string_view, std::size_t> first_of;
   first_of.reserve(figures.size());
-  for (std::size_t i = 0; i < figures.size(); ++i) first_of.emplace(figures[i].id, i);
+  for (std::size_t i = 0; i < figures.size(); ++i) first_of.emplace(figures[i].id.view(), i);
 
   std::vector<Expansion> expansions;
   for (std::size_t i = 0; i < figures.size(); ++i) {
     const IrFigure& figure = figures[i];
-    const std::string* source = nullptr;
+    const SharedText* source = nullptr;
     if (const auto* pattern = std::get_if<FigureKind::Pattern>(&figure.kind.value)) source = &pattern->source;
     if (const auto* mirror = std::get_if<FigureKind::Mirror>(&figure.kind.value)) source = &mirror->source;
     if (source == nullptr) continue;
-    auto found = first_of.find(*source);
+    auto found = first_of.find(source->view());
     if (found == first_of.end()) continue;  // the source was dropped
     const std::uint64_t copies = copies_of(figure);
     if (copies > kMaxGeneratedFigures - budget.generated_figures) {
-      diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id + "` pattern would generate " +
+      diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id.str() + "` pattern would generate " +
                                                        std::to_string(copies) + " figures (limit 100 000)",
                                                    figure.span, "E_FIG_010"));
       continue;
@@ -387,7 +401,7 @@ std::vector<Expansion> plan_expansions(const std::vector<IrFigure>& figures, Low
     // At most kMaxGeneratedFigures copies of one text or list: no overflow.
     const std::uint64_t points = copies * points_of(figures[found->second].kind);
     if (points > kMaxGeneratedPoints - budget.generated_points) {
-      diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id + "` pattern would generate " +
+      diagnostics.push_back(diagnostic_error_owned("figure `" + figure.id.str() + "` pattern would generate " +
                                                        std::to_string(points) + " points (limit 2 000 000)",
                                                    figure.span, "E_FIG_010"));
       continue;
@@ -406,7 +420,6 @@ std::vector<Expansion> plan_expansions(const std::vector<IrFigure>& figures, Low
 // too, then moved by the mirror's own place; otherwise the copy takes the mirror's place.
 void add_mirror_copy(std::vector<IrFigure>& figures, const Expansion& e,
                      const FigureKind::Mirror& mirror) {
-  const std::string id = figures[e.pattern_at].id;
   const std::optional<Pair> place = figures[e.pattern_at].place;
   std::optional<Pair> mirrored = place;
   if (const std::optional<Pair>& source_place = figures[e.source_at].place) {
@@ -414,23 +427,22 @@ void add_mirror_copy(std::vector<IrFigure>& figures, const Expansion& e,
     if (place) mirrored = Pair{mirrored->first + place->first, mirrored->second + place->second};
   }
   FigureKind kind = mirror_figure_kind(figures[e.source_at].kind, mirror.axis);
-  add_copy(figures, e.pattern_at, e.source_at, id + "#1", std::move(kind), mirrored);
+  add_copy(figures, e.pattern_at, e.source_at, 1, std::move(kind), mirrored);
 }
 
 // A grid's copies, row by row, each cell but the first moved by its offset.
 void add_grid_copies(std::vector<IrFigure>& figures, const Expansion& e,
                      const IrPatternOp::Grid& grid) {
-  const std::string id = figures[e.pattern_at].id;
   const std::optional<Pair> place = figures[e.pattern_at].place;
   const FigureKind& source_kind = figures[e.source_at].kind;
-  std::uint64_t k = 0;
+  std::uint32_t k = 0;
   for (std::uint32_t j = 0; j < grid.count_y; ++j) {
     for (std::uint32_t i = 0; i < grid.count_x; ++i) {
       if (i == 0 && j == 0) continue;
       const Pair offset{static_cast<double>(i) * grid.dx, static_cast<double>(j) * grid.dy};
       FigureKind moved = map_figure_points(
           source_kind, [&offset](const FigurePoint& point) { return translate_figure_point(offset, point); });
-      add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(++k), std::move(moved), place);
+      add_copy(figures, e.pattern_at, e.source_at, ++k, std::move(moved), place);
     }
   }
 }
@@ -438,7 +450,6 @@ void add_grid_copies(std::vector<IrFigure>& figures, const Expansion& e,
 // A rotation's copies, the k-th turned by k steps about an absolute centre (else the origin).
 void add_rotated_copies(std::vector<IrFigure>& figures, const Expansion& e,
                         const IrPatternOp::Rotate& rotate) {
-  const std::string id = figures[e.pattern_at].id;
   const std::optional<Pair> place = figures[e.pattern_at].place;
   const FigureKind& source_kind = figures[e.source_at].kind;
   Pair centre{0.0, 0.0};
@@ -450,7 +461,7 @@ void add_rotated_copies(std::vector<IrFigure>& figures, const Expansion& e,
     FigureKind turned = map_figure_points(source_kind, [&centre, angle](const FigurePoint& point) {
       return rotate_figure_point(centre, angle, point);
     });
-    add_copy(figures, e.pattern_at, e.source_at, id + "#" + std::to_string(k), std::move(turned), place);
+    add_copy(figures, e.pattern_at, e.source_at, static_cast<std::uint32_t>(k), std::move(turned), place);
   }
 }
 

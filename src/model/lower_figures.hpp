@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/anchor_names.hpp"
@@ -38,8 +39,13 @@ void expand_figures(std::vector<IrFigure>& figures, LoweringBudget& budget,
                     std::vector<SourceDiagnostic>& diagnostics);
 
 // `kind` mirrored across `axis`: points, arc angles, polygon and polyline lists, and the
-// expressions of a parametric curve.
+// expressions of a parametric curve (which keeps its texts and records the axis).
 FigureKind mirror_figure_kind(const FigureKind& kind, const IrMirrorAxis& axis);
+
+// The x and y expressions of `curve` as text: as written, or, for a mirror's copy, rewritten across
+// its axis: "-(x)" across the x axis, "-(y)" across the y axis, and across a line each as
+// "c+a*(x)+b*(y)" (its coefficients written by expression_number), unchanged across a point.
+std::pair<std::string, std::string> parametric_expressions(const FigureKind::Parametric& curve);
 
 // The shortest decimal text that reads back as `value`, without exponent and without a point for
 // integral values ("-0" for negative zero), as written into rewritten expressions.

@@ -14,7 +14,7 @@ namespace {
 using XY = std::pair<double, double>;
 
 FigurePoint abs_point(double x, double y) { return FigurePoint{FigurePoint::Absolute{x, y}}; }
-FigurePoint pin_point(double dx, double dy) { return FigurePoint{FigurePoint::PinAnchor{"U1", "1", dx, dy}}; }
+FigurePoint pin_point(double dx, double dy) { return FigurePoint{FigurePoint::PinAnchor{SharedText("U1"), SharedText("1"), dx, dy}}; }
 
 // Bit-exact comparison: distinguishes 0 from -0 and tiny residues from 0.
 void expect_bits(const FigurePoint& p, double x, double y) {
@@ -67,9 +67,9 @@ TEST(Geometry, MapFigurePointsMovesOnlyPoints) {
   const FigurePoint a = abs_point(1, 2);
   const FigurePoint b = abs_point(3, 4);
   const std::vector<XY> list{{5, 6}, {7, 8}};
-  const FigureKind::Parametric parametric{"cos(t)", "sin(t)", 0, 1, 0.1, ParametricConnect::None};
-  const FigureKind::Pattern pattern{"src", IrPatternOp{IrPatternOp::Rotate{a, 4, 90}}};
-  const FigureKind::Mirror mirror{"src", IrMirrorAxis{IrMirrorAxis::Line{{0, 0}, {1, 1}}}};
+  const FigureKind::Parametric parametric{SharedText("cos(t)"), SharedText("sin(t)"), 0, 1, 0.1, ParametricConnect::None, {}};
+  const FigureKind::Pattern pattern{SharedText("src"), IrPatternOp{IrPatternOp::Rotate{a, 4, 90}}};
+  const FigureKind::Mirror mirror{SharedText("src"), IrMirrorAxis{IrMirrorAxis::Line{{0, 0}, {1, 1}}}};
 
   struct Case {
     FigureKind kind;
@@ -85,7 +85,7 @@ TEST(Geometry, MapFigurePointsMovesOnlyPoints) {
       {{FigureKind::Ellipse{a, {2, 3}}}, {FigureKind::Ellipse{a2, {2, 3}}}, {a}},
       {{FigureKind::Arc{a, 5, 30, -90}}, {FigureKind::Arc{a2, 5, 30, -90}}, {a}},
       {{FigureKind::Arrow{b, a}}, {FigureKind::Arrow{b2, a2}}, {b, a}},
-      {{FigureKind::Text{a, "hi"}}, {FigureKind::Text{a2, "hi"}}, {a}},
+      {{FigureKind::Text{a, SharedText("hi")}}, {FigureKind::Text{a2, SharedText("hi")}}, {a}},
       {{FigureKind::Triangle{a, {2, 3}}}, {FigureKind::Triangle{a2, {2, 3}}}, {a}},
       {{FigureKind::Polygon{a, list}}, {FigureKind::Polygon{a2, list}}, {a}},
       {{FigureKind::Polyline{b, list}}, {FigureKind::Polyline{b2, list}}, {b}},

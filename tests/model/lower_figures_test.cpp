@@ -40,7 +40,7 @@ Lowered lower(std::string_view lines, void (*edit)(ModuleDef&) = nullptr) {
 
 std::vector<std::string> ids_of(const std::vector<IrFigure>& figures) {
   std::vector<std::string> out;
-  for (const IrFigure& f : figures) out.push_back(f.id);
+  for (const IrFigure& f : figures) out.push_back(figure_id(f));
   return out;
 }
 
@@ -143,7 +143,8 @@ TEST(LowerFigures, LoweredFields) {
   ASSERT_EQ(result.findings, std::vector<std::string>{});
   ASSERT_EQ(ids_of(result.figures), (std::vector<std::string>{"a", "b", "c", "d", "c#1"}));
   const IrFigure& a = result.figures[0];
-  EXPECT_EQ(a.kind, (K{K::Parametric{"cos(t)", "sin(t)", 0, 6.5, 0.5, ParametricConnect::None}}));
+  EXPECT_EQ(a.kind,
+            (K{K::Parametric{SharedText("cos(t)"), SharedText("sin(t)"), 0, 6.5, 0.5, ParametricConnect::None, {}}}));
   EXPECT_EQ(a.kind.value.index(), 10u);
   EXPECT_EQ(a.z, -2);
   EXPECT_EQ(a.rot, 270);
@@ -151,11 +152,16 @@ TEST(LowerFigures, LoweredFields) {
   EXPECT_FALSE(a.visible);
   EXPECT_FALSE(a.interactive);
   EXPECT_EQ(a.place, (std::pair{1.5, -2.0}));
-  EXPECT_EQ(a.style, (FigureStyle{"red", 0.5, "blue", "dashed", "round", "miter", 3.0, "bold", "italic", 2.5}));
-  EXPECT_EQ(result.figures[1].kind, (K{K::Pattern{"a", IrPatternOp{IrPatternOp::Rotate{at(1, 2), 0, 15}}}}));
-  EXPECT_EQ(result.figures[2].kind, (K{K::Mirror{"a", IrMirrorAxis{IrMirrorAxis::Line{{1, 2}, {3, 4}}}}}));
+  EXPECT_EQ(a.style, (FigureStyle{SharedText("red"), 0.5, SharedText("blue"), SharedText("dashed"),
+                                   SharedText("round"), SharedText("miter"), 3.0, SharedText("bold"),
+                                   SharedText("italic"), 2.5}));
+  EXPECT_EQ(result.figures[1].kind,
+            (K{K::Pattern{SharedText("a"), IrPatternOp{IrPatternOp::Rotate{at(1, 2), 0, 15}}}}));
+  EXPECT_EQ(result.figures[2].kind,
+            (K{K::Mirror{SharedText("a"), IrMirrorAxis{IrMirrorAxis::Line{{1, 2}, {3, 4}}}}}));
   const IrFigure& d = result.figures[3];
-  EXPECT_EQ(d.kind, (K{K::Text{FigurePoint{FigurePoint::PinAnchor{"U1", "x", 1, 2}}, "hello"}}));
+  EXPECT_EQ(d.kind, (K{K::Text{FigurePoint{FigurePoint::PinAnchor{SharedText("U1"), SharedText("x"), 1, 2}},
+                               SharedText("hello")}}));
   EXPECT_EQ(d.z, 0);
   EXPECT_TRUE(d.visible && d.interactive);
   EXPECT_EQ(d.lock, LockLevel::Absent);
@@ -178,7 +184,7 @@ TEST(LowerFigures, GridAndRotateCopies) {
   const double grid[5][2] = {{11, 1}, {21, 1}, {1, 6}, {11, 6}, {21, 6}};  // row by row, (0, 0) skipped
   for (int k = 0; k < 5; ++k) {
     const IrFigure& copy = result.figures[7 + k];
-    SCOPED_TRACE(copy.id);
+    SCOPED_TRACE(figure_id(copy));
     EXPECT_EQ(copy.kind, (K{K::Circle{at(grid[k][0], grid[k][1]), 2}}));
     EXPECT_EQ(copy.z, 4);
     EXPECT_EQ(copy.place, (std::pair{7.0, 8.0}));
@@ -192,7 +198,7 @@ TEST(LowerFigures, GridAndRotateCopies) {
 
   for (int k = 1; k <= 4; ++k) {
     const IrFigure& copy = result.figures[12 + k];
-    SCOPED_TRACE(copy.id);
+    SCOPED_TRACE(figure_id(copy));
     EXPECT_EQ(copy.kind, (K{K::Circle{rotate_figure_point({0, 0}, 90.0 * k, at(1, 1)), 2}}));
     EXPECT_EQ(copy.lock, LockLevel::Unlocked);
   }
@@ -212,6 +218,21 @@ TEST(LowerFigures, GridAndRotateCopies) {
   EXPECT_EQ(unknown.findings, std::vector<std::string>{"E_FIG_008|figure `m` references unknown source figure `g#1`|12:5"});
 }
 
+// A curve over t in [0, 1] by 0.5 whose expressions read `x` and `y`.
+K::Parametric curve(std::string_view x, std::string_view y, ParametricConnect connect = ParametricConnect::Line) {
+  return K::Parametric{SharedText(x), SharedText(y), 0, 1, 0.5, connect, {}};
+}
+
+// `kind` with a mirrored curve's expressions made as text, as a reader sees them.
+K as_read(K kind) {
+  if (auto* mirrored = std::get_if<K::Parametric>(&kind.value)) {
+    auto [x, y] = parametric_expressions(*mirrored);
+    *mirrored = K::Parametric{SharedText(x), SharedText(y), mirrored->t_start, mirrored->t_end,
+                              mirrored->t_step, mirrored->connect, {}};
+  }
+  return kind;
+}
+
 TEST(LowerFigures, MirrorCopies) {
   struct Case {
     std::string_view name;
@@ -221,20 +242,19 @@ TEST(LowerFigures, MirrorCopies) {
     std::optional<std::pair<double, double>> place = std::nullopt;
   } cases[] = {
       {"parametric across x", "parametric x: \"cos(t)\" y: \"sin(t)\" t: (0, 1, 0.5)", "axis: x",
-       K::Parametric{"-(cos(t))", "sin(t)", 0, 1, 0.5, ParametricConnect::Line}},
+       curve("-(cos(t))", "sin(t)")},
       {"parametric across y", "parametric x: \"cos(t)\" y: \"sin(t)\" t: (0, 1, 0.5) connect: none", "axis: y",
-       K::Parametric{"cos(t)", "-(sin(t))", 0, 1, 0.5, ParametricConnect::None}},
+       curve("cos(t)", "-(sin(t))", ParametricConnect::None)},
       {"parametric across the x axis line", "parametric x: \"cos(t)\" y: \"sin(t)\" t: (0, 1, 0.5)",
        "axis_line: from (0, 0) to (1, 0)",
-       K::Parametric{"0+1*(cos(t))+0*(sin(t))", "0+0*(cos(t))+-1*(sin(t))", 0, 1, 0.5, ParametricConnect::Line}},
+       curve("0+1*(cos(t))+0*(sin(t))", "0+0*(cos(t))+-1*(sin(t))")},
       {"parametric across a slanted line", "parametric x: \"u\" y: \"v\" t: (0, 1, 0.5)",
        "axis_line: from (1, 2) to (4, 6)",
-       K::Parametric{"-0.6399999999999999+-0.28*(u)+0.96*(v)", "0.48+0.96*(u)+0.28*(v)", 0, 1, 0.5,
-                     ParametricConnect::Line}},
+       curve("-0.6399999999999999+-0.28*(u)+0.96*(v)", "0.48+0.96*(u)+0.28*(v)")},
       {"negative zero written", "parametric x: \"u\" y: \"v\" t: (0, 1, 0.5)", "axis_line: from (1, 0) to (0, 0)",
-       K::Parametric{"0+1*(u)+-0*(v)", "0+-0*(u)+-1*(v)", 0, 1, 0.5, ParametricConnect::Line}},
+       curve("0+1*(u)+-0*(v)", "0+-0*(u)+-1*(v)")},
       {"parametric across a point", "parametric x: \"u\" y: \"v\" t: (0, 1, 0.5)", "axis_line: from (1, 1) to (1, 1)",
-       K::Parametric{"u", "v", 0, 1, 0.5, ParametricConnect::Line}},
+       curve("u", "v")},
       {"arc across x", "arc center: (2, 3) radius: 4 from_deg: 30 sweep_deg: 90", "axis: x",
        K::Arc{at(-2, 3), 4, 150, -90}},
       {"arc across y", "arc center: (2, 3) radius: 4 from_deg: 30 sweep_deg: -90", "axis: y",
@@ -252,9 +272,9 @@ TEST(LowerFigures, MirrorCopies) {
       {"polyline list reflected across a line", "polyline from: (0, 1) points: [(2, 0)]",
        "axis_line: from (0, 0) to (1, 1)", K::Polyline{at(1, 0), {{0, 2}}}},
       {"pin anchor negated", "line from: U1.a(1, 2) to: (3, 4)", "axis: y",
-       K::Line{FigurePoint{FigurePoint::PinAnchor{"U1", "a", 1, -2}}, at(3, -4)}},
+       K::Line{FigurePoint{FigurePoint::PinAnchor{SharedText("U1"), SharedText("a"), 1, -2}}, at(3, -4)}},
       {"pin anchor kept across a line", "circle place: U1.a(1, 2) radius: 1", "axis_line: from (0, 0) to (1, 1)",
-       K::Circle{FigurePoint{FigurePoint::PinAnchor{"U1", "a", 1, 2}}, 1}},
+       K::Circle{FigurePoint{FigurePoint::PinAnchor{SharedText("U1"), SharedText("a"), 1, 2}}, 1}},
       {"degenerate line leaves points", "rect place: (5, 6) size: (1, 2)", "axis_line: from (1, 1) to (1, 1)",
        K::Rect{at(5, 6), {1, 2}}},
   };
@@ -265,9 +285,61 @@ TEST(LowerFigures, MirrorCopies) {
     Lowered result = lower("    s: " + source + "\n    m: mirror source: s " + std::string(c.axis));
     ASSERT_EQ(result.findings, std::vector<std::string>{});
     ASSERT_EQ(ids_of(result.figures), (std::vector<std::string>{"s", "m", "m#1"}));
-    EXPECT_EQ(result.figures[2].kind, c.kind);
+    EXPECT_EQ(as_read(result.figures[2].kind), c.kind);
     EXPECT_EQ(result.figures[2].place, std::nullopt);
   }
+
+  // A mirror image of a mirror image reads as the first image's texts rewritten again.
+  const K once = mirror_figure_kind(K{curve("cos(t)", "sin(t)")}, IrMirrorAxis{IrMirrorAxis::X{}});
+  const K twice = mirror_figure_kind(once, IrMirrorAxis{IrMirrorAxis::Line{{0, 0}, {1, 0}}});
+  EXPECT_EQ(as_read(twice), K{curve("0+1*(-(cos(t)))+0*(sin(t))", "0+0*(-(cos(t)))+-1*(sin(t))")});
+}
+
+// Copies refer to the texts of their pattern and source instead of holding their own, so what a copy
+// costs does not grow with the length of an id, a name, a style or an expression.
+TEST(LowerFigures, CopiesShareTheirTexts) {
+  const std::string line(30, 's');
+  const std::string id(40, 'g');
+  const std::string pin(40, 'p');
+  std::string x = "t";
+  for (int i = 0; i < 20; ++i) x += "+t";
+  Lowered result = lower(
+      "    " + line + ": line from: U1." + pin + "(0, 0) to: (1, 1) style { stroke_color: \"" +
+      std::string(30, 'c') + "\"; }\n"
+      "    " + id + ": pattern source: " + line + " axis_replicate: (count_x: 2, count_y: 2, dx: 1, dy: 1)\n"
+      "    t: figure_text \"" + std::string(30, 'x') + "\" place: (0, 0)\n"
+      "    tr: pattern source: t rotate_around: (0, 0) count: 2 step_deg: 90\n"
+      "    c: parametric x: \"" + x + "\" y: \"" + x + "*t\" t: (0, 1, 0.5)\n"
+      "    cr: pattern source: c rotate_around: (0, 0) count: 2 step_deg: 90\n"
+      "    cm: mirror source: c axis_line: from (0, 0) to (1, 2)\n"
+      "    again: pattern source: " + id + " axis_replicate: (count_x: 2, count_y: 1, dx: 1, dy: 1)");
+  ASSERT_EQ(result.findings, std::vector<std::string>{});
+  const std::vector<IrFigure>& f = result.figures;
+  ASSERT_EQ(ids_of(f), (std::vector<std::string>{line, id, "t", "tr", "c", "cr", "cm", "again", id + "#1", id + "#2",
+                                                 id + "#3", "tr#1", "tr#2", "cr#1", "cr#2", "cm#1", "again#1"}));
+
+  const auto from_pin = [](const IrFigure& figure) {
+    return std::get<FigurePoint::PinAnchor>(std::get<K::Line>(figure.kind.value).from.value).pin;
+  };
+  const auto text = [](const IrFigure& figure) { return std::get<K::Text>(figure.kind.value).text; };
+  const auto curve_of = [](const IrFigure& figure) { return std::get<K::Parametric>(figure.kind.value); };
+  const auto source = [](const IrFigure& figure) { return std::get<K::Pattern>(figure.kind.value).source; };
+  for (const IrFigure& copy : {f[8], f[9], f[10]}) {
+    SCOPED_TRACE(figure_id(copy));
+    EXPECT_TRUE(copy.id.shares_block_with(f[1].id));
+    EXPECT_TRUE(from_pin(copy).shares_block_with(from_pin(f[0])));
+    EXPECT_TRUE(copy.style->stroke_color->shares_block_with(*f[0].style->stroke_color));
+  }
+  EXPECT_TRUE(text(f[11]).shares_block_with(text(f[2])));
+  EXPECT_TRUE(text(f[12]).shares_block_with(text(f[2])));
+  for (const IrFigure& copy : {f[13], f[14], f[15]}) {  // rotated, then mirrored
+    SCOPED_TRACE(figure_id(copy));
+    EXPECT_TRUE(curve_of(copy).x_expr.shares_block_with(curve_of(f[4]).x_expr));
+    EXPECT_TRUE(curve_of(copy).y_expr.shares_block_with(curve_of(f[4]).y_expr));
+  }
+  EXPECT_TRUE(source(f[16]).shares_block_with(source(f[1])));  // a copy of a pattern
+  // The mirror's copy reads as the rewritten texts all the same.
+  EXPECT_EQ(parametric_expressions(curve_of(f[15])).first, "0+-0.6*(" + x + ")+0.8*(" + x + "*t)");
 }
 
 TEST(LowerFigures, MirrorPlace) {
@@ -342,8 +414,8 @@ TEST(LowerFigures, GeneratedFiguresCapped) {
                 "E_FIG_010|figure `huge` pattern would generate 18446744065119617024 figures (limit 100 000)|14:5",
                 "E_FIG_010|figure `spin` pattern would generate 4294967295 figures (limit 100 000)|15:5"}));
   ASSERT_EQ(full.figures.size(), 6u + 100000u);
-  EXPECT_EQ(full.figures[6 + 99998].id, "g#99999");
-  EXPECT_EQ(full.figures.back().id, "m#1");
+  EXPECT_EQ(figure_id(full.figures[6 + 99998]), "g#99999");
+  EXPECT_EQ(figure_id(full.figures.back()), "m#1");
   EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 20);
 
   // A pattern that fits alone passes.
@@ -379,6 +451,11 @@ TEST(LowerFigures, GeneratedPointsCapped) {
       {"one copy's points too many",
        polyline("p", 2001) + "    g: pattern source: p rotate_around: (0, 0) count: 1000 step_deg: 1",
        {"E_FIG_010|figure `g` pattern would generate 2001000 points (limit 2 000 000)|11:5"}, 0},
+      {"one point past the limit",
+       polyline("p", 2000) + polyline("q", 1) +
+           "    g: pattern source: p rotate_around: (0, 0) count: 1000 step_deg: 1\n"
+           "    m: mirror source: q axis: x",
+       {"E_FIG_010|figure `m` pattern would generate 1 points (limit 2 000 000)|13:5"}, 1000},
       {"the total counts across patterns and mirrors",
        polyline("p", 1000) + "    g: pattern source: p rotate_around: (0, 0) count: 1000 step_deg: 1\n"
                              "    h: pattern source: p axis_replicate: (count_x: 1001, count_y: 1, dx: 1, dy: 1)\n"
@@ -397,7 +474,7 @@ TEST(LowerFigures, GeneratedPointsCapped) {
     Lowered result = lower(c.lines);
     EXPECT_EQ(result.findings, c.findings);
     std::size_t generated = 0;
-    for (const IrFigure& figure : result.figures) generated += figure.id.find('#') != std::string::npos;
+    for (const IrFigure& figure : result.figures) generated += figure_id(figure).find('#') != std::string::npos;
     EXPECT_EQ(generated, c.generated);
   }
 }

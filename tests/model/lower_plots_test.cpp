@@ -207,7 +207,7 @@ TEST(LowerPlots, FindingsTracesAndDefaultsOfAModule) {
   EXPECT_EQ(plots[2].traces[0].data, (TraceData{TraceData::Csv{"only.csv", "", ""}}));
 
   // Anchors may name an instance or a net tap; the pin is not looked at.
-  EXPECT_EQ(plots[3].place, (FigurePoint{FigurePoint::PinAnchor{"U1", "out", 1, 2}}));
+  EXPECT_EQ(plots[3].place, (FigurePoint{FigurePoint::PinAnchor{SharedText("U1"), SharedText("out"), 1, 2}}));
   EXPECT_EQ(plots[4].id, "on_tap");
 }
 
