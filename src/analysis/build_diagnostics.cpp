@@ -8,7 +8,6 @@
 #include "analysis/bundle_links.hpp"
 #include "analysis/version_check.hpp"
 #include "drc/drc.hpp"
-#include "model/build_ir.hpp"
 #include "text/vector_append.hpp"
 
 namespace vorn {
@@ -44,28 +43,12 @@ std::vector<IrPart> parts_for_rule_check(const IrModule& module, const std::vect
 
 }  // namespace
 
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const std::vector<IrPart>& imported_parts) {
-  return build_diagnostics(text, parse_source(text), imported_parts);
-}
-
 HeaderFindings header_findings(std::string_view text, const AstFile& ast) {
   HeaderFindings head{check_version_header(text), std::nullopt};
   if (head.header.declared) {
     head.features = check_features(*head.header.declared, head.header.span, detect_features(ast));
   }
   return head;
-}
-
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed,
-                                                const std::vector<IrPart>& imported_parts) {
-  IrFile design = build_ir(parsed.ast, text);
-  return build_diagnostics(header_findings(text, parsed.ast), parsed, design, imported_parts);
-}
-
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
-                                                const std::vector<IrPart>& imported_parts) {
-  IrFile spent = design;
-  return build_diagnostics(header_findings(text, parsed.ast), parsed, spent, imported_parts);
 }
 
 std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head, const ParseResult& parsed, IrFile& design,
