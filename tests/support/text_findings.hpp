@@ -16,18 +16,22 @@ namespace vorn::test {
 
 // `parsed` must be parse_source(text) and `design` build_ir(parsed.ast, text); both are only read.
 inline std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed,
-                                                       const IrFile& design, const std::vector<IrPart>& imported_parts) {
-  IrFile spent = design;
-  return vorn::build_diagnostics(header_findings(text, parsed.ast), parsed, spent, imported_parts);
+                                                       const IrFile& design,
+                                                       const std::vector<IrPart>& imported_parts) {
+  IrFile checked = design;
+  return vorn::build_diagnostics(header_findings(text, parsed.ast), parsed.diagnostics,
+                                 parsed.ast.bundles, checked, imported_parts);
 }
 
 inline std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed,
                                                        const std::vector<IrPart>& imported_parts) {
   IrFile design = build_ir(parsed.ast, text);
-  return vorn::build_diagnostics(header_findings(text, parsed.ast), parsed, design, imported_parts);
+  return vorn::build_diagnostics(header_findings(text, parsed.ast), parsed.diagnostics,
+                                 parsed.ast.bundles, design, imported_parts);
 }
 
-inline std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const std::vector<IrPart>& imported_parts) {
+inline std::vector<SourceDiagnostic> build_diagnostics(std::string_view text,
+                                                       const std::vector<IrPart>& imported_parts) {
   return build_diagnostics(text, parse_source(text), imported_parts);
 }
 
