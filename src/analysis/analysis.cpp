@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
+#include "analysis/document_state.hpp"
 #include "analysis/lower_as_parsed.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
@@ -49,29 +50,13 @@ std::vector<SourceDiagnostic> analyze_workspace(std::string_view uri,
   return findings;
 }
 
-// The document's own model as kept for the editor requests is the one lowered without the text;
-// the text only adds the "// drc-ignore:" codes, so one build serves both, moved into the state
-// once the findings are made.
-void keep_design(IrFile&& design, DocumentState& state) {
-  state.ir_parts = std::move(design.parts);
-  state.ir_modules = std::move(design.modules);
-  for (IrModule& module : state.ir_modules) {
-    for (IrInstance& instance : module.instances) instance.drc_ignore = {};
-  }
-}
-
-// Lets go of the instances' parameters in `modules` from the one at `first` on.
-template <typename Module>
-void drop_parameters(std::vector<Module>& modules, std::size_t first = 0) {
-  for (std::size_t index = first; index < modules.size(); ++index) {
-    for (auto& instance : modules[index].instances) release(instance.params);
-  }
-}
-
 // The whole pipeline of a source or library document whose text `state` holds: fills the rest of
 // `state` and returns the findings in publishing order.
 std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspace& workspace,
                                              DocumentState& state) {
+  // The connection statements are the bulk of the tree and of the model, and no editor request
+  // reads them: each module's are lowered as soon as the parse has built it, keeping what the
+  // findings read.
   LowerAsParsed lowering;
   ParseResult parsed = parse_source(state.text, state.lines, lowering);
   std::vector<SourceDiagnostic> workspace_findings;
@@ -79,21 +64,16 @@ std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspa
     workspace_findings =
         analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, state);
   }
-  // The connections are the bulk of the tree and of the model, and no editor request reads them:
-  // each goes as soon as the findings no longer need it, which keeps the peak of an analysis low.
   const HeaderFindings head = header_findings(state.text, parsed.ast);
   IrFile design = lowering.build(parsed.ast, state.text);
-  // No editor request reads the instances' parameters, of the tree or of the model, and the
-  // findings read only those of the first module's model, in the rule check: the others go before
-  // it runs, those after.
-  drop_parameters(parsed.ast.modules);
-  drop_parameters(design.modules, 1);
+  // The tree takes its stored form before the rule check, whose peak is the analysis's: what the
+  // requests do not read of it goes first.
+  state.ast = store_ast(std::move(parsed.ast));
   std::vector<SourceDiagnostic> findings =
-      build_diagnostics(head, parsed, design, state.imported_parts);
-  drop_parameters(design.modules);
-  keep_design(std::move(design), state);
+      build_diagnostics(head, parsed.diagnostics, state.ast.bundles, design, state.imported_parts);
   append(findings, std::move(workspace_findings));
-  state.ast = std::move(parsed.ast);
+  state.ir_parts = std::move(design.parts);
+  state.ir_modules = store_modules(std::move(design.modules));
   return findings;
 }
 

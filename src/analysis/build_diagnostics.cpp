@@ -8,7 +8,6 @@
 #include "analysis/bundle_links.hpp"
 #include "analysis/version_check.hpp"
 #include "drc/drc.hpp"
-#include "model/build_ir.hpp"
 #include "text/vector_append.hpp"
 
 namespace vorn {
@@ -44,10 +43,6 @@ std::vector<IrPart> parts_for_rule_check(const IrModule& module, const std::vect
 
 }  // namespace
 
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const std::vector<IrPart>& imported_parts) {
-  return build_diagnostics(text, parse_source(text), imported_parts);
-}
-
 HeaderFindings header_findings(std::string_view text, const AstFile& ast) {
   HeaderFindings head{check_version_header(text), std::nullopt};
   if (head.header.declared) {
@@ -56,57 +51,41 @@ HeaderFindings header_findings(std::string_view text, const AstFile& ast) {
   return head;
 }
 
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed,
-                                                const std::vector<IrPart>& imported_parts) {
-  IrFile design = build_ir(parsed.ast, text);
-  return build_diagnostics(header_findings(text, parsed.ast), parsed, design, imported_parts);
-}
-
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
-                                                const std::vector<IrPart>& imported_parts) {
-  IrFile spent = design;
-  return build_diagnostics(header_findings(text, parsed.ast), parsed, spent, imported_parts);
-}
-
-std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head, const ParseResult& parsed, IrFile& design,
+std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head,
+                                                const std::vector<SourceDiagnostic>& parse_findings,
+                                                const std::vector<BundleDef>& bundles, IrFile& design,
                                                 const std::vector<IrPart>& imported_parts) {
   std::vector<SourceDiagnostic> model_findings = design.diagnostics;
-  LoweredBundles bundles = lower_bundles(parsed.ast.bundles);
-  append(model_findings, std::move(bundles.diagnostics));
+  LoweredBundles lowered = lower_bundles(bundles);
+  append(model_findings, std::move(lowered.diagnostics));
 
-  // The rule check sees the first module's connections as the bundle checks rewrite them; those of
-  // the other modules, and every module's bundle connections, have no reader after their check.
+  // The rule check sees the first module's connections as the bundle checks rewrite them.
   std::vector<SourceDiagnostic> bundle_findings;
   {
-    const BundleLookup lookup(bundles.bundles, design.modules);
+    const BundleLookup lookup(lowered.bundles, design.modules);
     for (IrModule& module : design.modules) {
       if (&module == &design.modules.front()) {
         check_bundle_links(module, lookup, bundle_findings);
       } else {
         (void)rewritten_bundle_links(module, lookup, bundle_findings);
-        release(module.connections);
       }
-      release(module.bundle_connections);
     }
   }
 
   std::vector<SourceDiagnostic> rule_findings;
   const bool blocked = (head.header.finding && head.header.finding->severity == severity_error) ||
-                       has_error(parsed.diagnostics) || has_error(model_findings) || has_error(bundle_findings);
-  if (!design.modules.empty()) {
-    IrModule& first = design.modules.front();
-    if (!blocked) {
-      const std::vector<IrPart> with_imported = parts_for_rule_check(first, design.parts, imported_parts);
-      rule_findings = run_drc(first, with_imported.empty() ? design.parts : with_imported, DrcOptions{});
-    }
-    release(first.connections);
+                       has_error(parse_findings) || has_error(model_findings) || has_error(bundle_findings);
+  if (!blocked && !design.modules.empty()) {
+    const IrModule& first = design.modules.front();
+    const std::vector<IrPart> with_imported = parts_for_rule_check(first, design.parts, imported_parts);
+    rule_findings = run_drc(first, with_imported.empty() ? design.parts : with_imported, DrcOptions{});
   }
 
   std::vector<SourceDiagnostic> out;
-  out.reserve(1 + parsed.diagnostics.size() + 1 + model_findings.size() + bundle_findings.size() +
+  out.reserve(1 + parse_findings.size() + 1 + model_findings.size() + bundle_findings.size() +
               rule_findings.size() + 1);
   if (head.header.finding) out.push_back(*head.header.finding);
-  out.insert(out.end(), parsed.diagnostics.begin(), parsed.diagnostics.end());
+  out.insert(out.end(), parse_findings.begin(), parse_findings.end());
   if (head.features) out.push_back(*head.features);
   append(out, std::move(model_findings));
   append(out, std::move(bundle_findings));

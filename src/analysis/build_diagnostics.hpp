@@ -9,39 +9,29 @@
 #include "analysis/version_check.hpp"
 #include "model/ir_file.hpp"
 #include "model/part.hpp"
+#include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
-#include "syntax/parse_source.hpp"
 
 namespace vorn {
 
-// The findings in publishing order. `imported_parts` are the parts the text's `use` statements
-// brought in, in import order; a part of the text shadows an imported one of the same name.
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const std::vector<IrPart>& imported_parts);
-
-// The same for a text already parsed: `parsed` must be parse_source(text).
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed,
-                                                const std::vector<IrPart>& imported_parts);
-
-// The same with the design model already built: `design` must be build_ir(parsed.ast, text), made
-// with the text so that it holds the "// drc-ignore:" codes. Only read: the caller may keep it.
-std::vector<SourceDiagnostic> build_diagnostics(std::string_view text, const ParseResult& parsed, const IrFile& design,
-                                                const std::vector<IrPart>& imported_parts);
-
-// What the findings read of the syntax tree beyond the model and the parse findings: the version
-// header and, when it declares a version, the gate on the features the tree uses.
+// The findings of a text's version header and, when it declares a version, of the gate on the
+// features its syntax tree uses; the gate reads the tree's "==" links, which LowerAsParsed keeps.
 struct HeaderFindings {
   VersionHeader header;
   std::optional<SourceDiagnostic> features;  // "E_VERSION_003"
 };
 HeaderFindings header_findings(std::string_view text, const AstFile& ast);
 
-// The same list for a caller that frees the connections as soon as nothing reads them: `head` must
-// be header_findings(text, parsed.ast) taken while the tree still had its connections (or the "=="
-// links LowerAsParsed keeps), `design` the model of build_ir(parsed.ast, text) or of
-// LowerAsParsed::build, which keeps only the connections read here. The model's connections
-// and bundle connections are freed once the bundle link checks and the rule check have read them;
-// the rest of `design` stays as built.
-std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head, const ParseResult& parsed, IrFile& design,
+// The findings in publishing order of a text whose syntax tree is `ast`: `head` must be
+// header_findings(text, ast), `parse_findings` the findings of its parse and `bundles` the tree's
+// bundle definitions; `design` the model of build_ir(ast, text) (or of LowerAsParsed::build), made
+// with the text so that it holds the "// drc-ignore:" codes. `imported_parts` are the parts the
+// text's `use` statements brought in, in import order; a part of the text shadows an imported one
+// of the same name. Of `design` only the first module's connections change: they become the ones
+// the rule check sees, rewritten by the bundle link checks.
+std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head,
+                                                const std::vector<SourceDiagnostic>& parse_findings,
+                                                const std::vector<BundleDef>& bundles, IrFile& design,
                                                 const std::vector<IrPart>& imported_parts);
 
 }  // namespace vorn

@@ -41,7 +41,7 @@ std::vector<CompletionItem> default_items(const DocumentState& state) {
     items.push_back({part.name, CompletionItemKind::Struct,
                      "imported part (" + std::to_string(part.pins.size()) + " pins)"});
   }
-  for (const IrModule& module : state.ir_modules) {
+  for (const StoredIrModule& module : state.ir_modules) {
     items.push_back({module.name, CompletionItemKind::Module,
                      "module (" + std::to_string(module.instances.size()) + " instances)"});
   }

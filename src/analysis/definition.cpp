@@ -11,8 +11,8 @@ namespace vorn {
 
 namespace {
 
-std::optional<DrillDownStatus> primitive_status(const AstFile& ast, const std::string& word) {
-  for (const ModuleDef& module : ast.modules) {
+std::optional<DrillDownStatus> primitive_status(const StoredAst& ast, const std::string& word) {
+  for (const StoredModuleDef& module : ast.modules) {
     for (const BlockInstance& block : module.block_instances) {
       if (block.name == word) {
         return DrillDownStatus{DrillDownLevel::Info,
@@ -50,14 +50,14 @@ std::optional<DefinitionLocation> use_target(const DocumentState& state, std::ui
 
 // The span of the document's own definition named `word`: parts, symbols, modules with their
 // nets, bundles, in that order.
-std::optional<Span> local_definition(const AstFile& ast, const std::string& word) {
+std::optional<Span> local_definition(const StoredAst& ast, const std::string& word) {
   for (const PartDef& part : ast.parts) {
     if (part.name == word) return part.span;
   }
   for (const SymbolDef& symbol : ast.symbols) {
     if (symbol.name == word) return symbol.span;
   }
-  for (const ModuleDef& module : ast.modules) {
+  for (const StoredModuleDef& module : ast.modules) {
     if (module.name == word) return module.span;
     for (const NetDef& net : module.nets) {
       if (net.name == word) return net.span;
@@ -69,10 +69,10 @@ std::optional<Span> local_definition(const AstFile& ast, const std::string& word
   return std::nullopt;
 }
 
-bool is_used_as_type(const AstFile& ast, const std::string& word) {
-  return std::any_of(ast.modules.begin(), ast.modules.end(), [&](const ModuleDef& module) {
+bool is_used_as_type(const StoredAst& ast, const std::string& word) {
+  return std::any_of(ast.modules.begin(), ast.modules.end(), [&](const StoredModuleDef& module) {
     return std::any_of(module.instances.begin(), module.instances.end(),
-                       [&](const InstanceDef& instance) { return instance.type_name == word; }) ||
+                       [&](const StoredInstanceDef& instance) { return instance.type_name == word; }) ||
            std::any_of(module.ports.begin(), module.ports.end(),
                        [&](const PortDef& port) { return port.port_type == word; });
   });

@@ -43,11 +43,11 @@ std::string part_text(const IrPart& part) {
   return out;
 }
 
-std::string module_text(const IrModule& module) {
+std::string module_text(const StoredIrModule& module) {
   std::string out = "### module `" + module.name + "`\n\n";
   if (!module.instances.empty()) {
     out += "**Instances:**\n";
-    for (const IrInstance& instance : module.instances) {
+    for (const StoredIrInstance& instance : module.instances) {
       out += "- `" + instance.name + "`: " + instance.type_name + "\n";
     }
     out += '\n';
@@ -70,11 +70,11 @@ std::optional<std::string> hover_text(const DocumentState& state, Cursor cursor)
   for (const IrPart& part : state.ir_parts) {
     if (part.name == *word) return part_text(part);
   }
-  for (const IrModule& module : state.ir_modules) {
+  for (const StoredIrModule& module : state.ir_modules) {
     if (module.name == *word) return module_text(module);
   }
-  for (const IrModule& module : state.ir_modules) {
-    for (const IrInstance& instance : module.instances) {
+  for (const StoredIrModule& module : state.ir_modules) {
+    for (const StoredIrInstance& instance : module.instances) {
       if (instance.name == *word) {
         return "**Instance** `" + instance.name + "` : `" + instance.type_name +
                "`\n\nDefined in module `" + module.name + "`";

@@ -8,13 +8,13 @@ namespace vorn {
 std::optional<std::vector<Span>> module_references(const DocumentState& state, Cursor cursor) {
   const std::optional<std::string> word = word_at_cursor(state.lines, cursor);
   if (!word) return std::nullopt;
-  const AstFile& ast = state.ast;
+  const StoredAst& ast = state.ast;
   const bool is_module = std::any_of(ast.modules.begin(), ast.modules.end(),
-                                     [&](const ModuleDef& module) { return module.name == *word; });
+                                     [&](const StoredModuleDef& module) { return module.name == *word; });
   if (!is_module) return std::nullopt;
   std::vector<Span> spans;
-  for (const ModuleDef& module : ast.modules) {
-    for (const InstanceDef& instance : module.instances) {
+  for (const StoredModuleDef& module : ast.modules) {
+    for (const StoredInstanceDef& instance : module.instances) {
       if (instance.type_name == *word) spans.push_back(instance.span);
     }
   }

@@ -3,18 +3,18 @@
 namespace vorn {
 
 std::vector<DocumentSymbol> document_symbols(const DocumentState& state) {
-  const AstFile& ast = state.ast;
+  const StoredAst& ast = state.ast;
   std::vector<DocumentSymbol> symbols;
   symbols.reserve(ast.parts.size() + ast.modules.size());
   for (const PartDef& part : ast.parts) {
     symbols.push_back({part.name, std::to_string(part.pins.size()) + " pins", SymbolKind::Struct,
                        part.span, {}});
   }
-  for (const ModuleDef& module : ast.modules) {
+  for (const StoredModuleDef& module : ast.modules) {
     DocumentSymbol symbol{module.name, std::to_string(module.instances.size()) + " instances",
                           SymbolKind::Module, module.span, {}};
     symbol.children.reserve(module.instances.size() + module.nets.size());
-    for (const InstanceDef& instance : module.instances) {
+    for (const StoredInstanceDef& instance : module.instances) {
       symbol.children.push_back(
           {instance.name, instance.type_name, SymbolKind::Field, instance.span, {}});
     }

@@ -8,9 +8,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_file_system.hpp"
+#include "model/ir_module.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/uri.hpp"
 #include "workspace/imports.hpp"
@@ -67,9 +69,10 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
   EXPECT_EQ(state.text, text);
   EXPECT_EQ(state.lines.text.data(), state.text.data());
   EXPECT_TRUE(analysis.text.empty());
-  const IrFile without_text = build_imported_ir(parse_source(text).ast);
+  IrFile without_text = build_imported_ir(parse_source(text).ast);
+  const std::vector<StoredIrModule> modules_without_text = store_modules(std::move(without_text.modules));
   EXPECT_EQ(state.ir_parts, without_text.parts);
-  EXPECT_EQ(state.ir_modules, without_text.modules);
+  EXPECT_EQ(state.ir_modules, modules_without_text);
   ASSERT_EQ(state.ast.modules.size(), 1U);
   ASSERT_EQ(state.imported_parts.size(), 1U);
   EXPECT_EQ(state.imported_parts[0].name, "R");
@@ -85,13 +88,28 @@ TEST(Analyze, StateAndFindingsOfASourceDocument) {
   // Without a local path nothing around the document is looked at.
   const Analysis unsaved = analyze("untitled:main.vorn", std::string(text), memory.workspace);
   ASSERT_NE(unsaved.state, nullptr);
-  EXPECT_EQ(unsaved.state->ir_modules, without_text.modules);
+  EXPECT_EQ(unsaved.state->ir_modules, modules_without_text);
   EXPECT_TRUE(unsaved.state->imported_parts.empty());
   EXPECT_TRUE(unsaved.state->imported_definitions.empty());
   EXPECT_TRUE(unsaved.state->resolved_uses.empty());
 }
 
-// The rule check sees the connections; the kept state, which no request reads them from, does not.
+// Whether a module's type has room for its connection statements or its instances' parameters.
+template <typename Module>
+constexpr bool holds_connections = requires(const Module& module) { module.connections; } ||
+                                   requires(const Module& module) { module.bundle_connections; };
+template <typename Module>
+constexpr bool holds_parameters = requires(const Module& module) { module.instances.front().params; };
+
+using StoredTreeModule = decltype(std::declval<const DocumentState&>().ast.modules)::value_type;
+using StoredModelModule = decltype(std::declval<const DocumentState&>().ir_modules)::value_type;
+static_assert(holds_connections<ModuleDef> && holds_parameters<ModuleDef>);
+static_assert(holds_connections<IrModule> && holds_parameters<IrModule>);
+static_assert(!holds_connections<StoredTreeModule> && !holds_parameters<StoredTreeModule>);
+static_assert(!holds_connections<StoredModelModule> && !holds_parameters<StoredModelModule>);
+
+// The rule check sees the connections; the kept state, which no request reads them from, has no
+// place for them (above).
 TEST(Analyze, ConnectionsAreCheckedButNotKept) {
   MemoryWorkspace memory;
   const std::string text =
@@ -103,10 +121,8 @@ TEST(Analyze, ConnectionsAreCheckedButNotKept) {
   EXPECT_TRUE(analysis.findings.empty()) << test::render(analysis.findings)[0];
   ASSERT_EQ(analysis.state->ast.modules.size(), 1U);
   EXPECT_EQ(analysis.state->ast.modules[0].instances.size(), 2U);
-  EXPECT_TRUE(analysis.state->ast.modules[0].connections.empty());
   ASSERT_EQ(analysis.state->ir_modules.size(), 1U);
   EXPECT_EQ(analysis.state->ir_modules[0].instances.size(), 2U);
-  EXPECT_TRUE(analysis.state->ir_modules[0].connections.empty());
 }
 
 // Keystrokes in an unchanged folder: the same findings, without listing the folder again or

@@ -11,10 +11,12 @@
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "render.hpp"
+#include "text_findings.hpp"
 
 namespace vorn {
 namespace {
 
+using test::build_diagnostics;
 using test::render;
 
 constexpr std::string_view header = "# vorn-version: 0.6.0\n";
@@ -202,14 +204,14 @@ module Dev {
     ParseResult parsed = parse_source(text);
     EXPECT_EQ(build_diagnostics(text, parsed, {}), expected) << text;
     EXPECT_EQ(build_diagnostics(text, parsed, build_ir(parsed.ast, text), {}), expected) << text;
-    // The analysis lowers the statements as the parse builds each module, and frees the
-    // connections of the tree and of the model on the way.
+    // The analysis lowers the statements as the parse builds each module, keeping of the
+    // connections of the tree and of the model only what the findings read.
     LowerAsParsed lowering;
     ParseResult lowered = parse_source(text, LineIndex::build(text), lowering);
     const HeaderFindings head = header_findings(text, lowered.ast);
     IrFile design = lowering.build(lowered.ast, text);
-    EXPECT_EQ(build_diagnostics(head, lowered, design, {}), expected) << text;
-    for (const IrModule& module : design.modules) EXPECT_TRUE(module.connections.empty()) << text;
+    EXPECT_EQ(vorn::build_diagnostics(head, lowered.diagnostics, lowered.ast.bundles, design, {}), expected)
+        << text;
   }
   EXPECT_EQ(findings(texts[4]), std::vector<std::string>{});
 }

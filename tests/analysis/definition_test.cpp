@@ -15,7 +15,7 @@ namespace {
 
 std::unique_ptr<DocumentState> state_of(std::string text) {
   auto state = std::make_unique<DocumentState>(std::move(text));
-  state->ast = parse_source(state->text).ast;
+  state->ast = store_ast(parse_source(state->text).ast);
   return state;
 }
 

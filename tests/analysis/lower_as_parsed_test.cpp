@@ -10,10 +10,12 @@
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "render.hpp"
+#include "text_findings.hpp"
 
 namespace vorn {
 namespace {
 
+using test::build_diagnostics;
 using test::render;
 
 struct Lowered {
@@ -31,7 +33,7 @@ Lowered lower_as_parsed(const std::string& text) {
   const HeaderFindings head = header_findings(text, out.parsed.ast);
   out.design = lowering.build(out.parsed.ast, text);
   IrFile spent = out.design;
-  out.findings = build_diagnostics(head, out.parsed, spent, {});
+  out.findings = vorn::build_diagnostics(head, out.parsed.diagnostics, out.parsed.ast.bundles, spent, {});
   return out;
 }
 
