@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Figures of whole editing sessions with the server binary over pipes, on the project documents of
-bench/didchange.py or (--document plain) those of bench/didopen.py. The time of a keystroke alone
-is bench/didchange.py's (--lines 10000 100000).
+bench/didchange.py or (--document plain) those of bench/didopen.py.
 
-Sub-commands (each starts its own server; --binary picks another one):
+Sub-commands (each starts its own server; --binary picks another one, and given more than once
+runs each sub-command with each binary in turn, --rounds times, so their figures come from one run):
+  keystroke     a keystroke, didChange to its publication, at 10,000 and 100,000 lines (a server
+                for each, typed into in turn): its time, the server's CPU time (every thread) and
+                its page faults (minor and major), each per keystroke, and the ratio of the sizes
   symbols       time of "textDocument/documentSymbol", request to the answer's last byte (the
                 client's decoding left out), at 10,000 and 100,000 lines, and the answer's size
   findings      time of a keystroke, didChange to its publication, in a document whose first
@@ -23,7 +26,7 @@ Sub-commands (each starts its own server; --binary picks another one):
   finding-instructions  the same for the documents of findings (their ratio, free of noise)
   all           each of the above in turn
 
-Usage: bench/session.py SUB-COMMAND [--binary build/release/vorn-lsp] [options; see --help]
+Usage: bench/session.py SUB-COMMAND [--binary build/release/vorn-lsp ...] [options; see --help]
 """
 
 import argparse
@@ -75,6 +78,13 @@ def sample(server, runs, step):
     return times, (server.cpu() - cpu) / runs, rest
 
 
+def faults(server):
+    """Page faults of the server process so far, minor and major, over every thread."""
+    with open(f"/proc/{server.proc.pid}/stat") as stat:
+        fields = stat.read().rpartition(")")[2].split()
+    return int(fields[7]) + int(fields[9])  # minflt and majflt, counted from the state field
+
+
 def print_ratios(sizes, unit, medians, cpus):
     for index in range(1, len(sizes)):
         print(f"ratio {sizes[index]}/{sizes[index - 1]} {unit}: p50 "
@@ -82,12 +92,53 @@ def print_ratios(sizes, unit, medians, cpus):
               f"{cpus[index] / cpus[index - 1]:.2f}")
 
 
-def symbols(args, directory):
+def keystroke(args, directory, binary):
+    print(f"keystroke -> publication ({args.runs} runs each)")
+    # One server a size, all open at once and typed into in turn, a few keystrokes each time, so
+    # that their ratio comes from one stretch of a noisy machine. The first keystroke of each turn
+    # is not counted (it finds the caches filled by another server), and each turn ends with a
+    # short wait, so the work a server does after its publication is counted with it.
+    sessions = []
+    for line_count in args.lines:
+        text = args.document(line_count)
+        server, uri = opened(binary, directory, f"keystroke{line_count}.vorn", text)
+        sessions.append({"text": text, "server": server, "uri": uri, "times": [], "cpu": 0.0,
+                         "faults": 0})
+    turn, version = 5, 2
+    for first in range(0, args.runs, turn):
+        for session in sessions:
+            server, uri, text = session["server"], session["uri"], session["text"]
+            for run in range(-1, min(turn, args.runs - first)):
+                if run == 0:
+                    time.sleep(0.05)
+                    cpu, first_fault = server.cpu(), faults(server)
+                # A keystroke changes a comment at the end of the text, so the findings stay the
+                # same.
+                elapsed, _ = server.time_to_publish(
+                    did_change(uri, version, text + f"// edit {version}\n"), uri)
+                version += 1
+                if run >= 0:
+                    session["times"].append(elapsed)
+            time.sleep(0.05)
+            session["cpu"] += server.cpu() - cpu
+            session["faults"] += faults(server) - first_fault
+    medians, cpus = [], []
+    for session in sessions:
+        session["server"].close()
+        medians.append(median_ms(session["times"]))
+        cpus.append(session["cpu"] / args.runs)
+        print(f"{len(session['text'].splitlines()):7d} lines  p50 {medians[-1]:8.2f} ms  "
+              f"min {min(session['times']) * 1000:8.2f} ms  server CPU {cpus[-1] * 1000:8.2f} ms  "
+              f"page faults {session['faults'] / args.runs:8.0f} each")
+    print_ratios(args.lines, "lines", medians, cpus)
+
+
+def symbols(args, directory, binary):
     print(f"documentSymbol, request to answer ({args.runs} runs each)")
     medians, cpus = [], []
     for line_count in args.lines:
         text = args.document(line_count)
-        server, uri = opened(args.binary, directory, f"symbols{line_count}.vorn", text)
+        server, uri = opened(binary, directory, f"symbols{line_count}.vorn", text)
         times, cpu, (size, _) = sample(server, args.runs, lambda run: server.request(
             "textDocument/documentSymbol", {"textDocument": {"uri": uri}}, f"s{run}"))
         server.close()
@@ -119,13 +170,13 @@ def duplicates(finding_count):
 SHAPES = {"one a line": unconnected, "on one line": duplicates}
 
 
-def findings(args, directory):
+def findings(args, directory, binary):
     print(f"keystroke -> publication of many findings ({args.runs} runs each)")
     for shape, make in SHAPES.items():
         medians, cpus = [], []
         for finding_count in args.findings:
             text = make(finding_count)
-            server, uri = opened(args.binary, directory, f"findings{finding_count}.vorn", text)
+            server, uri = opened(binary, directory, f"findings{finding_count}.vorn", text)
             times, cpu, (published,) = sample(
                 server, args.runs, lambda run: server.time_to_publish(
                     did_change(uri, run + 2, text + f"// edit {run}\n"), uri))
@@ -156,9 +207,9 @@ def mark_of(published):
     raise RuntimeError("a publication without the mark of its change")
 
 
-def lag(args, directory):
+def lag(args, directory, binary):
     text = args.document(args.lines[-1])
-    server, uri = opened(args.binary, directory, "lag.vorn", text)
+    server, uri = opened(binary, directory, "lag.vorn", text)
     # One analysis, timed alone: the yardstick of "late".
     alone = [server.time_to_publish(did_change(uri, number + 2, marked(text, number)), uri)[0]
              for number in range(3)]
@@ -205,9 +256,9 @@ def lag(args, directory):
           f"{last:.0f} ms after the last change = {last / (analysis * 1000):.2f} analyses")
 
 
-def memory(args, directory):
+def memory(args, directory, binary):
     big = args.document(args.lines[-1])
-    server, uri = opened(args.binary, directory, "big.vorn", big)
+    server, uri = opened(binary, directory, "big.vorn", big)
     for number in range(2):
         server.time_to_publish(did_change(uri, number + 2, big + f"// edit {number}\n"), uri)
     peak = server.status("VmHWM")
@@ -225,7 +276,7 @@ def memory(args, directory):
           f"RSS while open {held / MIB:.1f} MiB; after its close {closed / MIB:.1f} MiB")
 
     small = args.document(args.lines[0])
-    server = Server(args.binary)
+    server = Server(binary)
     server.initialize()
     before = server.status("VmRSS")
     for number in range(args.documents):
@@ -240,12 +291,12 @@ def memory(args, directory):
           f"{each / size:.1f}x the text")
 
 
-def instructions_of(args, directory, text, keystrokes, name):
+def instructions_of(args, directory, binary, text, keystrokes, name):
     """Instructions of a whole session under cachegrind: didOpen, then `keystrokes` changes."""
     out = os.path.join(directory, f"cachegrind.{name}")
     wrapper = ["valgrind", "--tool=cachegrind", "--cache-sim=no", f"--cachegrind-out-file={out}",
                f"--log-file={out}.log"]
-    server, uri = opened(args.binary, directory, f"{name}.vorn", text, wrapper)
+    server, uri = opened(binary, directory, f"{name}.vorn", text, wrapper)
     for number in range(keystrokes):
         server.time_to_publish(did_change(uri, number + 2, text + f"// edit {number}\n"), uri)
     server.close()
@@ -256,20 +307,20 @@ def instructions_of(args, directory, text, keystrokes, name):
     raise RuntimeError(f"no summary in {out}")
 
 
-def per_keystroke(args, directory, text, name):
+def per_keystroke(args, directory, binary, text, name):
     """Instructions per keystroke on `text`, and those of the session without keystrokes."""
-    base = instructions_of(args, directory, text, 0, f"{name}.open")
-    typed = instructions_of(args, directory, text, args.keystrokes, f"{name}.typed")
+    base = instructions_of(args, directory, binary, text, 0, f"{name}.open")
+    typed = instructions_of(args, directory, binary, text, args.keystrokes, f"{name}.typed")
     return (typed - base) / args.keystrokes, base
 
 
-def instructions(args, directory):
+def instructions(args, directory, binary):
     print(f"instructions per keystroke: sessions with {args.keystrokes} keystrokes less sessions "
           f"without, under cachegrind")
     counts = []
     for line_count in args.lines:
         text = args.document(line_count)
-        each, base = per_keystroke(args, directory, text, f"lines{line_count}")
+        each, base = per_keystroke(args, directory, binary, text, f"lines{line_count}")
         counts.append(each)
         size = len(text.encode())
         print(f"{len(text.splitlines()):7d} lines  {counts[-1] / 1e6:9.1f} M per keystroke  "
@@ -279,14 +330,14 @@ def instructions(args, directory):
               f"{counts[index] / counts[index - 1]:.2f}")
 
 
-def finding_instructions(args, directory):
+def finding_instructions(args, directory, binary):
     print(f"instructions per keystroke with many findings: as instructions, {args.keystrokes} "
           f"keystrokes")
     for shape, make in SHAPES.items():
         counts = []
         for finding_count in args.findings:
             text = make(finding_count)
-            counts.append(per_keystroke(args, directory, text, f"findings{finding_count}")[0])
+            counts.append(per_keystroke(args, directory, binary, text, f"findings{finding_count}")[0])
             print(f"{finding_count:7d} findings {shape:11s} {counts[-1] / 1e6:9.1f} M "
                   f"per keystroke")
         for index in range(1, len(counts)):
@@ -294,37 +345,46 @@ def finding_instructions(args, directory):
                   f"{counts[index] / counts[index - 1]:.2f}")
 
 
-COMMANDS = {"symbols": symbols, "findings": findings, "lag": lag, "memory": memory,
-            "instructions": instructions, "finding-instructions": finding_instructions}
+COMMANDS = {"keystroke": keystroke, "symbols": symbols, "findings": findings, "lag": lag,
+            "memory": memory, "instructions": instructions, "finding-instructions": finding_instructions}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("command", choices=[*COMMANDS, "all"])
-    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "vorn-lsp"))
+    parser.add_argument("--binary", action="append",
+                        help="a server binary (default build/release/vorn-lsp); more than one are "
+                        "alternated")
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="times each sub-command runs with each binary")
     parser.add_argument("--lines", type=int, nargs="+", default=[10000, 100000],
                         help="document sizes (lag and the peak of memory take the last, the open "
                         "documents of memory the first)")
-    parser.add_argument("--runs", type=int, default=10, help="samples of symbols and findings")
+    parser.add_argument("--runs", type=int, default=10,
+                        help="samples of keystroke, symbols and findings")
     parser.add_argument("--findings", type=int, nargs="+", default=[20000, 80000])
     parser.add_argument("--changes", type=int, default=20, help="changes of lag")
     parser.add_argument("--interval", type=float, default=0.150, help="seconds between changes")
     parser.add_argument("--documents", type=int, default=20, help="open documents of memory")
     parser.add_argument("--keystrokes", type=int, default=3, help="keystrokes of instructions")
     parser.add_argument("--document", choices=DOCUMENTS, default="project",
-                        help="the documents of symbols, lag, memory and instructions")
+                        help="the documents of keystroke, symbols, lag, memory and instructions")
     args = parser.parse_args()
     args.document = DOCUMENTS[args.document]
-    if not os.access(args.binary, os.X_OK):
-        sys.exit(f"no server binary at {args.binary} (build the release preset or pass --binary)")
-    print(f"server {args.binary}")
+    binaries = args.binary or [os.path.join(ROOT, "build", "release", "vorn-lsp")]
+    for binary in binaries:
+        if not os.access(binary, os.X_OK):
+            sys.exit(f"no server binary at {binary} (build the release preset or pass --binary)")
     with tempfile.TemporaryDirectory(prefix="vorn-bench-") as directory:
         for name, command in COMMANDS.items():
-            if args.command in (name, "all"):
-                print(f"== {name}")
-                command(args, directory)
-                sys.stdout.flush()
+            if args.command not in (name, "all"):
+                continue
+            for round_ in range(args.rounds):
+                for binary in binaries:
+                    print(f"== {name} (round {round_ + 1}), server {binary}")
+                    command(args, directory, binary)
+                    sys.stdout.flush()
 
 
 if __name__ == "__main__":

@@ -1266,7 +1266,8 @@ std::string shown_line(std::string_view text, std::uint64_t position) {
   return out;
 }
 
-// Lists from this size on are mapped.
+// Lists from this size on are mapped. Part of the server's memory policy (server/memory_policy.hpp):
+// this memory goes back with each list, whatever the heap keeps.
 constexpr std::size_t kMappedNodes = std::size_t{16} << 20;
 
 void* allocate_nodes(std::size_t bytes) {

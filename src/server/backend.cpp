@@ -45,6 +45,35 @@ bool superseded(const Lookahead& lookahead, std::string_view uri) {
          });
 }
 
+// Lets go of a snapshot taken out of the store: the size of its text, 0 for none.
+std::size_t freed(DocumentStore::Snapshot state) { return state != nullptr ? state->text.size() : 0; }
+
+// Analyses `text` and stores and publishes what it found; false when the analysis failed.
+// Whatever the analysis built besides the stored state is freed on return.
+bool analyze_and_publish(Backend& backend, const std::string& uri, std::string text) {
+  Analysis analysis;
+  try {
+    analysis = backend.analyzer(uri, std::move(text), backend.workspace);
+  } catch (const std::exception& failure) {
+    // Later requests and edits still start from the new text.
+    if (document_kind(uri) == DocumentKind::Source) {
+      backend.documents.insert_or_replace(uri,
+                                          std::make_shared<const DocumentState>(std::move(text)));
+    }
+    backend.client.send_notification(
+        "window/showMessage",
+        {{"type", 1}, {"message", "vorn-lsp could not analyse " + uri + ": " + failure.what()}});
+    return false;
+  }
+  // Stored before the publish, so a request that follows the findings sees the state they came
+  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
+  const std::shared_ptr<const DocumentState> state = analysis.state;
+  if (state != nullptr) backend.documents.insert_or_replace(uri, std::move(analysis.state));
+  publish_diagnostics(backend.client, uri, analysis.findings,
+                      state != nullptr ? std::string_view(state->text) : analysis.text);
+  return true;
+}
+
 }  // namespace
 
 nlohmann::json initialize_result() {
@@ -79,7 +108,8 @@ void Backend::did_change(DidChangeTextDocumentParams params) {
     if (document_kind(uri) == DocumentKind::Source) {
       const std::size_t size = params.text->size();
       auto state = std::make_shared<const DocumentState>(std::move(*params.text));
-      reaper.drop(documents.insert_or_replace(std::move(uri), std::move(state)), size);
+      const std::size_t replaced = freed(documents.insert_or_replace(std::move(uri), std::move(state)));
+      memory.replaced(replaced, size);
     }
     return;
   }
@@ -103,7 +133,8 @@ void Backend::did_close(const TextDocumentParams& params) {
   DocumentStore::Snapshot closed = documents.remove(uri);
   workspace.forget_document(uri);
   publish_diagnostics(client, uri, {}, {});
-  reaper.drop_now(std::move(closed), 0);
+  closed.reset();
+  memory.closed();
 }
 
 void Backend::did_change_watched_files(const DidChangeWatchedFilesParams& params) {
@@ -132,29 +163,15 @@ void Backend::did_change_watched_files(const DidChangeWatchedFilesParams& params
 }
 
 void analyze_document(Backend& backend, std::string uri, std::string text) {
+  const std::size_t size = text.size();
   // Handlers run one at a time and every request before this change has been answered, so
-  // nothing reads the stored state again: it goes while the new one is built, not on top of it.
-  backend.reaper.drop(backend.documents.remove(uri), text.size());
-  Analysis analysis;
-  try {
-    analysis = backend.analyzer(uri, std::move(text), backend.workspace);
-  } catch (const std::exception& failure) {
-    // Later requests and edits still start from the new text.
-    if (document_kind(uri) == DocumentKind::Source) {
-      backend.documents.insert_or_replace(uri,
-                                          std::make_shared<const DocumentState>(std::move(text)));
-    }
-    backend.client.send_notification(
-        "window/showMessage",
-        {{"type", 1}, {"message", "vorn-lsp could not analyse " + uri + ": " + failure.what()}});
-    return;
+  // nothing reads the stored state again: it goes before the new one is built, not on top of it.
+  const std::size_t replaced = freed(backend.documents.remove(uri));
+  if (analyze_and_publish(backend, uri, std::move(text))) {
+    backend.memory.replaced(replaced, size);
+  } else {
+    backend.memory.failed();
   }
-  // Stored before the publish, so a request that follows the findings sees the state they came
-  // from; the snapshot held here keeps the text alive even if the store drops it meanwhile.
-  const std::shared_ptr<const DocumentState> state = analysis.state;
-  if (state != nullptr) backend.documents.insert_or_replace(uri, std::move(analysis.state));
-  publish_diagnostics(backend.client, uri, analysis.findings,
-                      state != nullptr ? std::string_view(state->text) : analysis.text);
 }
 
 void register_handlers(LspServer& server, Backend& backend) {
@@ -177,6 +194,8 @@ void register_handlers(LspServer& server, Backend& backend) {
       "workspace/didChangeWatchedFiles",
       [&backend](const DidChangeWatchedFilesParams& params) { backend.did_change_watched_files(params); });
   register_editor_requests(server, backend);
+  server.on_idle(backend.memory.idle_delay,
+                 [&backend] { return backend.memory.idle(MemoryPolicy::Clock::now()); });
 }
 
 }  // namespace vorn

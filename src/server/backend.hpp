@@ -11,8 +11,8 @@
 #include "analysis/analysis.hpp"
 #include "server/document_store.hpp"
 #include "server/lsp_server.hpp"
+#include "server/memory_policy.hpp"
 #include "server/protocol.hpp"
-#include "server/reaper.hpp"
 #include "workspace/workspace.hpp"
 
 namespace vorn {
@@ -29,8 +29,8 @@ struct Backend {
   // throws.
   Analysis (*analyzer)(std::string_view uri, std::string&& text, const Workspace& workspace) =
       analyze;
-  // Frees the snapshots taken out of `documents`.
-  Reaper reaper;
+  // When the memory the handlers free goes back to the system (tests count its trims).
+  MemoryPolicy memory;
 
   // The parameters of "initialize" and "initialized" are not read.
   nlohmann::json initialize();
@@ -51,9 +51,9 @@ struct Backend {
 nlohmann::json initialize_result();
 
 // Analyses one document, stores the state of a source or library document, and publishes its
-// findings in one notification; the state stored before goes to the reaper as the analysis
-// starts. When the analysis fails, a source or library document is stored with its text alone,
-// nothing is published, and the user is told in a "window/showMessage".
+// findings in one notification; the state stored before is freed before the analysis starts. When
+// the analysis fails, a source or library document is stored with its text alone, nothing is
+// published, and the user is told in a "window/showMessage".
 void analyze_document(Backend& backend, std::string uri, std::string text);
 
 // Connects every method this server serves to its handler.

@@ -52,9 +52,14 @@ class MessageQueue {
   Incoming pop() {
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return !queue_.empty(); });
-    Incoming message = std::move(queue_.front());
-    queue_.pop_front();
-    return message;
+    return take_front();
+  }
+
+  // Nothing when no message has come by `deadline`.
+  std::optional<Incoming> pop_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_until(lock, deadline, [this] { return !queue_.empty(); })) return std::nullopt;
+    return take_front();
   }
 
   template <typename Test>
@@ -72,6 +77,12 @@ class MessageQueue {
   }
 
  private:
+  Incoming take_front() {
+    Incoming message = std::move(queue_.front());
+    queue_.pop_front();
+    return message;
+  }
+
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Incoming> queue_;
@@ -202,6 +213,11 @@ void LspServer::on_notification(std::string method, NotificationHandler handler)
   notifications_[std::move(method)] = std::move(handler);
 }
 
+void LspServer::on_idle(std::chrono::milliseconds delay, IdleWork idle) {
+  idle_delay_ = delay;
+  idle_ = std::move(idle);
+}
+
 LspServer::Outcome LspServer::serve() {
   int stop[2];
   if (::pipe2(stop, O_CLOEXEC) != 0) return Outcome::NoReader;
@@ -214,10 +230,18 @@ LspServer::Outcome LspServer::serve() {
     return Outcome::NoReader;
   }
 
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> idle_at;  // when the idle work is due if nothing comes first
+  if (idle_) idle_at = Clock::now() + idle_delay_;
   while (!exit_ && !connection_->closed()) {
-    Incoming message = queue_->pop();
-    if (message.kind == Incoming::Kind::End) break;
-    handle(message);
+    std::optional<Incoming> message = idle_at ? queue_->pop_until(*idle_at) : queue_->pop();
+    if (!message) {
+      idle_at = idle_();
+      continue;
+    }
+    if (message->kind == Incoming::Kind::End) break;
+    handle(*message);
+    if (idle_) idle_at = Clock::now() + idle_delay_;
   }
 
   // Releases the reader if it still waits for input, then lets it finish.

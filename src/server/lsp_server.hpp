@@ -3,6 +3,7 @@
 // It keeps the protocol's life-cycle state and answers everything that has no handler.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -160,6 +161,12 @@ class LspServer {
     });
   }
 
+  // Work for the pauses between messages: `idle` runs on the handler thread once no message has
+  // come for `delay` after the last one was handled (or serving began), and again at the time it
+  // returns if none has come by then; returning nothing, it waits for the next pause.
+  using IdleWork = std::function<std::optional<std::chrono::steady_clock::time_point>()>;
+  void on_idle(std::chrono::milliseconds delay, IdleWork idle);
+
   enum class Outcome : std::uint8_t { Finished, NoReader };
   // Serves until "exit", the end of input or a failed write. `no_reader` when the reader thread
   // could not be started (nothing has been read then).
@@ -183,6 +190,8 @@ class LspServer {
   std::shared_ptr<MessageQueue> queue_;
   std::unordered_map<std::string, Route> requests_;
   std::unordered_map<std::string, NotificationHandler> notifications_;
+  std::chrono::milliseconds idle_delay_{0};
+  IdleWork idle_;  // none: the handler thread waits for messages only
   bool exit_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "server/server_main.hpp"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "server/backend.hpp"
+#include "server/memory_policy.hpp"
 #include "server/transport.hpp"
 #include "workspace/embedded_stdlib.hpp"
 
@@ -40,18 +40,7 @@ bool serve_main() {
 int run_main() {
   // A closed standard output must end serving through a failed write, not kill the process.
   std::signal(SIGPIPE, SIG_IGN);
-#ifdef __GLIBC__
-  // One heap for every thread: the reader allocates each message's whole text and the handler
-  // thread frees it, so an arena of the reader's own would keep free space the analyses cannot use.
-  mallopt(M_ARENA_MAX, 1);
-  // Each keystroke builds and frees about as much as the one before. Left to itself, the
-  // allocator gives the freed top of the heap back and faults it in again on the next keystroke:
-  // tens of thousands of pages for a large document. So blocks up to 32 MiB (where its own
-  // adjustment ends) come from the heap, and the heap shrinks only when a close, a much shorter
-  // text or the replaced state of a large text frees much (see Reaper).
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-#endif
+  configure_allocator();
   if (!serve_main()) {
     (void)write_all(STDERR_FILENO, "Failed building the Runtime: cannot start the input reader\n");
     return 1;
