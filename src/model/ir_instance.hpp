@@ -11,7 +11,7 @@
 #include "model/typed_value.hpp"
 #include "syntax/diagnostic.hpp"
 #include "text/heap_container.hpp"
-#include "text/heap_optional.hpp"
+#include "text/heap_value.hpp"
 
 namespace vorn {
 

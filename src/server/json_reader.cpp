@@ -1,13 +1,10 @@
 #include "server/json_reader.hpp"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
-#include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "server/transport.hpp"
 #include "text/utf8.hpp"
 
 namespace vorn {
@@ -51,6 +48,25 @@ std::size_t plain_run_end(std::string_view raw, std::size_t at) {
     at += 8;
   }
   while (at < raw.size() && raw[at] != '\\' && static_cast<unsigned char>(raw[at]) >= 0x20) ++at;
+  return at;
+}
+
+// The first quote or backslash at or after `at`, or the end: where a string may end. Steps as
+// plain_run_end does.
+std::size_t string_run_end(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  while (at + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t not_quote = word ^ (ones * '"');
+    const std::uint64_t not_backslash = word ^ (ones * '\\');
+    const std::uint64_t stops =
+        ((not_quote - ones) & ~not_quote) | ((not_backslash - ones) & ~not_backslash);
+    if ((stops & high_bits) != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
   return at;
 }
 
@@ -145,6 +161,186 @@ nlohmann::json parse_json(std::string_view text) {
         return true;
       };
   return nlohmann::json::parse(shortened, put_back, false);
+}
+
+std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    const char c = text[k];
+    const std::uint32_t digit = c >= '0' && c <= '9'   ? c - '0'
+                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                       : 16;
+    if (digit == 16) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+void replace_lone_surrogate_escapes(std::string& body) {
+  // Quotes and backslashes are found with memchr, each search kept until it is passed: a
+  // document's text is one long string with an escape on every line.
+  const std::size_t size = body.size();
+  const auto find = [&](char c, std::size_t from) {
+    const void* hit = std::memchr(body.data() + from, c, size - from);
+    return hit == nullptr ? size
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - body.data());
+  };
+  std::size_t quote = find('"', 0);
+  std::size_t backslash = find('\\', 0);
+  bool in_string = false;
+  std::size_t at = 0;
+  while (at < size) {
+    if (quote < at) quote = find('"', at);
+    if (!in_string) {
+      // Outside a string only a quote matters.
+      in_string = quote < size;
+      at = quote + 1;
+      continue;
+    }
+    if (backslash < at) backslash = find('\\', at);
+    if (quote < backslash) {
+      in_string = false;
+      at = quote + 1;
+      continue;
+    }
+    if (backslash == size) return;
+    at = backslash;
+    const std::optional<std::uint32_t> value = unicode_escape(body, at);
+    if (!value || *value < 0xD800 || *value > 0xDFFF) {
+      at += 2;  // any other escape (a malformed one is the parser's to refuse)
+      continue;
+    }
+    if (*value <= 0xDBFF) {
+      const std::optional<std::uint32_t> low = unicode_escape(body, at + 6);
+      if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+        at += 12;
+        continue;
+      }
+    }
+    body.replace(at + 2, 4, "FFFD");  // same length: the body never moves
+    at += 6;
+  }
+}
+
+void MessageIdScan::Raw::keep(std::string_view more) {
+  if (size < max_id) std::memcpy(bytes + size, more.data(), std::min(more.size(), max_id - size));
+  size += more.size();
+}
+
+std::string_view MessageIdScan::Raw::text() const {
+  return size <= max_id ? std::string_view(bytes, size) : std::string_view();
+}
+
+void MessageIdScan::keep(std::string_view bytes) {
+  if (at_ == At::Key) {
+    name_.keep(bytes);
+  } else if (names_id_ && (at_ == At::Value || at_ == At::Scalar)) {
+    id_.keep(bytes);
+  }
+}
+
+void MessageIdScan::end_value() {
+  if (names_id_) id_whole_ = true;
+  at_ = At::Next;
+}
+
+void MessageIdScan::feed(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && at_ != At::Done) {
+    const char c = bytes[at];
+    if (in_string_) {
+      if (escaped_ || c == '\\') {
+        escaped_ = !escaped_;
+        keep(bytes.substr(at++, 1));
+      } else if (c != '"') {
+        // The bulk of a long text goes here, eight bytes at a time.
+        const std::size_t end = string_run_end(bytes, at);
+        keep(bytes.substr(at, end - at));
+        at = end;
+      } else {
+        ++at;
+        in_string_ = false;
+        if (at_ == At::Key) {
+          at_ = At::Colon;
+        } else if (at_ == At::Value) {
+          keep("\"");
+          end_value();
+        }
+      }
+      continue;
+    }
+    ++at;
+    if (json_space(c) && at_ != At::Scalar) continue;
+    switch (at_) {
+      case At::Start:
+        at_ = c == '{' ? At::Key : At::Done;
+        break;
+      case At::Key:
+        // Anything but a name ends the object, or shows it is not one.
+        in_string_ = c == '"';
+        name_.size = 0;
+        if (!in_string_) at_ = At::Done;
+        break;
+      case At::Colon:
+        if (c != ':') {
+          at_ = At::Done;
+          break;
+        }
+        at_ = At::Value;
+        names_id_ = name_.text() == "id";
+        if (!names_id_ && name_.text().find('\\') != std::string_view::npos) {
+          const std::optional<std::string> name = decode_string(name_.text());
+          names_id_ = name && *name == "id";
+        }
+        // A later "id" replaces an earlier one, as in the decoded object.
+        if (names_id_) {
+          id_.size = 0;
+          id_whole_ = false;
+        }
+        break;
+      case At::Value:
+        if (c == '{' || c == '[') {
+          at_ = At::Nested;  // never an id: it stays not whole
+          depth_ = 1;
+          break;
+        }
+        in_string_ = c == '"';
+        if (!in_string_) at_ = At::Scalar;
+        keep(bytes.substr(at - 1, 1));
+        break;
+      case At::Scalar:
+        if (c != ',' && c != '}' && !json_space(c)) {
+          keep(bytes.substr(at - 1, 1));
+          break;
+        }
+        end_value();
+        if (c == ',') at_ = At::Key;
+        if (c == '}') at_ = At::Done;
+        break;
+      case At::Nested:
+        if (c == '"') {
+          in_string_ = true;
+        } else if (c == '{' || c == '[') {
+          ++depth_;
+        } else if ((c == '}' || c == ']') && --depth_ == 0) {
+          at_ = At::Next;
+        }
+        break;
+      case At::Next:
+        at_ = c == ',' ? At::Key : At::Done;
+        break;
+      case At::Done:
+        break;
+    }
+  }
+}
+
+nlohmann::json MessageIdScan::id() const {
+  if (!id_whole_ || id_.text().empty()) return nullptr;
+  nlohmann::json id = nlohmann::json::parse(id_.text(), nullptr, false);
+  return id.is_discarded() ? nlohmann::json(nullptr) : id;
 }
 
 }  // namespace vorn

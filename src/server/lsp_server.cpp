@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -92,30 +93,62 @@ namespace {
 
 bool valid_id(const nlohmann::json& id) { return id.is_number_integer() || id.is_string(); }
 
+Incoming unreadable(std::uint64_t size, nlohmann::json id) {
+  Incoming message{Incoming::Kind::Unreadable, {}, {}, {}, false, size};
+  if (valid_id(id)) message.id = std::move(id);
+  return message;
+}
+
+// Reads, decodes and queues one message; false at the end of input. Running out of memory on the
+// way drops the message: its id is then looked for in the bytes without decoding them.
+bool read_message(FrameReader& reader, MessageQueue& queue) {
+  MessageIdScan scan;
+  Frame frame = reader.next([&scan](std::string_view bytes) { scan.feed(bytes); });
+  switch (frame.kind) {
+    case Frame::Kind::End:
+      queue.push(Incoming{});
+      return false;
+    case Frame::Kind::Dropped:
+      queue.push(unreadable(frame.length, scan.id()));
+      return true;
+    case Frame::Kind::Undecodable:
+      queue.push(Incoming{Incoming::Kind::Undecodable, {}, {}, {}, false});
+      return true;
+    case Frame::Kind::Body:
+      break;
+  }
+  Incoming message;
+  try {
+    replace_lone_surrogate_escapes(frame.body);
+    message = decode_message(frame.body);
+    // A body that is not JSON at all was most likely cut by a wrong length; what follows it is
+    // not trusted to start a frame.
+    if (message.kind == Incoming::Kind::Undecodable && !nlohmann::json::accept(frame.body)) {
+      reader.resync();
+    }
+  } catch (const std::bad_alloc&) {
+    scan.feed(frame.body);
+    std::string().swap(frame.body);  // before the report asks for memory
+    message = unreadable(frame.length, scan.id());
+  }
+  if (message.kind == Incoming::Kind::Notification && message.method == "$/cancelRequest" &&
+      message.params && message.params->is_object()) {
+    const auto id = message.params->find("id");
+    if (id != message.params->end() && valid_id(*id)) queue.cancel(*id);
+  }
+  queue.push(std::move(message));
+  return true;
+}
+
 void read_messages(int input_fd, int stop_fd, MessageQueue& queue) {
   FrameReader reader(input_fd, stop_fd);
   for (;;) {
-    Frame frame = reader.next();
-    if (frame.kind == Frame::Kind::End) {
-      queue.push(Incoming{});
-      return;
+    try {
+      if (!read_message(reader, queue)) return;
+    } catch (const std::bad_alloc&) {
+      // Not even the report fitted: that message goes unreported. The end of input is met again
+      // by the next read, so it still reaches the handler.
     }
-    if (frame.kind == Frame::Kind::Body) replace_lone_surrogate_escapes(frame.body);
-    Incoming message = frame.kind == Frame::Kind::Body
-                           ? decode_message(frame.body)
-                           : Incoming{Incoming::Kind::Undecodable, {}, {}, {}, false};
-    // A body that is not JSON at all was most likely cut by a wrong length; what follows it is
-    // not trusted to start a frame.
-    if (frame.kind == Frame::Kind::Body && message.kind == Incoming::Kind::Undecodable &&
-        !nlohmann::json::accept(frame.body)) {
-      reader.resync();
-    }
-    if (message.kind == Incoming::Kind::Notification && message.method == "$/cancelRequest" &&
-        message.params && message.params->is_object()) {
-      const auto id = message.params->find("id");
-      if (id != message.params->end() && valid_id(*id)) queue.cancel(*id);
-    }
-    queue.push(std::move(message));
   }
 }
 
@@ -263,6 +296,9 @@ void LspServer::handle(Incoming& message) {
     case Incoming::Kind::Undecodable:
       respond_error(nullptr, error_code::parse_error, "Parse error");
       break;
+    case Incoming::Kind::Unreadable:
+      report_unreadable(message);
+      break;
     case Incoming::Kind::Response:
     case Incoming::Kind::End:
       break;
@@ -317,6 +353,15 @@ void LspServer::handle_notification(Incoming& message) {
     // Parameters that do not decode, or a failure of the handler: a notification has no answer to
     // carry the error. Document analyses report their own failures to the user.
   }
+}
+
+void LspServer::report_unreadable(const Incoming& message) {
+  client().send_notification(
+      "window/showMessage",
+      {{"type", 1},
+       {"message", "vorn-lsp could not read a message of " + std::to_string(message.size) +
+                       " bytes: out of memory"}});
+  if (!message.id.is_null()) respond_error(message.id, error_code::internal_error, "Internal error");
 }
 
 void LspServer::respond(const nlohmann::json& id, Answer result) {

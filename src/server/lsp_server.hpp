@@ -1,6 +1,7 @@
 // A small JSON-RPC 2.0 / language-server framework: one reader thread frames and decodes messages
 // into a queue; the thread that calls `serve` runs every handler, in arrival order, to completion.
-// It keeps the protocol's life-cycle state and answers everything that has no handler.
+// It keeps the protocol's life-cycle state and answers everything that has no handler. A message
+// that memory cannot hold while it is read is dropped, and the editor told so; serving goes on.
 #pragma once
 
 #include <chrono>
@@ -33,12 +34,22 @@ enum class ServerState : std::uint8_t { Uninitialized, Initialized, ShutDown };
 
 // One decoded incoming message.
 struct Incoming {
-  enum class Kind : std::uint8_t { Request, Notification, Response, Undecodable, End };
+  enum class Kind : std::uint8_t {
+    Request,
+    Notification,
+    Response,
+    Undecodable,
+    Unreadable,  // memory ran out while it was read: dropped
+    End,
+  };
   Kind kind = Kind::End;
-  nlohmann::json id;                     // requests only: an integer or a string
+  // An integer or a string: a request's, or an unreadable message's when it could be found
+  // without decoding the message (else null).
+  nlohmann::json id;
   std::string method;                    // requests and notifications
   std::optional<nlohmann::json> params;  // absent (or null) counts as missing
   bool cancelled = false;                // set by "$/cancelRequest" while still queued
+  std::uint64_t size = 0;                // unreadable only: the body's byte count
 };
 
 // Decodes one message body; anything that is not a JSON-RPC 2.0 request, notification or
@@ -181,6 +192,7 @@ class LspServer {
   void handle(Incoming& message);
   void handle_request(Incoming& message);
   void handle_notification(Incoming& message);
+  void report_unreadable(const Incoming& message);
   void respond(const nlohmann::json& id, Answer result);
   void respond_error(const nlohmann::json& id, int code, std::string_view message,
                      std::optional<std::string_view> data = std::nullopt);

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "server/json_writer.hpp"
 #include "server/lsp_server.hpp"

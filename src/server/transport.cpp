@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <iterator>
-#include <optional>
+#include <new>
 
 #include "text/ascii.hpp"
 #include "text/utf8_repair.hpp"
@@ -67,7 +66,10 @@ bool utf8_content_type(std::string_view value) {
 
 }  // namespace
 
-FrameReader::FrameReader(int fd, int stop_fd) : fd_(fd), stop_fd_(stop_fd) {}
+FrameReader::FrameReader(int fd, int stop_fd) : fd_(fd), stop_fd_(stop_fd) {
+  // The most a header line and one read can take; the buffer never grows past it.
+  buffer_.reserve(max_header_line + read_size);
+}
 
 void FrameReader::compact() {
   if (pos_ == 0) return;
@@ -76,28 +78,64 @@ void FrameReader::compact() {
   pos_ = 0;
 }
 
-bool FrameReader::fill() {
-  compact();
+std::size_t FrameReader::read_some(char* into, std::size_t most) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
   const nfds_t count = stop_fd_ >= 0 ? 2 : 1;
   for (;;) {
     const int ready = ::poll(fds, count, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return 0;
     }
-    if (count == 2 && fds[1].revents != 0) return false;
+    if (count == 2 && fds[1].revents != 0) return 0;
     if (fds[0].revents == 0) continue;
-    const std::size_t old_size = buffer_.size();
-    buffer_.resize(old_size + read_size);
-    const ssize_t got = ::read(fd_, buffer_.data() + old_size, read_size);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-      buffer_.resize(old_size);
-      continue;
-    }
-    buffer_.resize(old_size + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    return got > 0;
+    const ssize_t got = ::read(fd_, into, most);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return static_cast<std::size_t>(std::max<ssize_t>(got, 0));
   }
+}
+
+bool FrameReader::fill() {
+  compact();
+  const std::size_t old_size = buffer_.size();
+  buffer_.resize(old_size + read_size);
+  const std::size_t got = read_some(buffer_.data() + old_size, read_size);
+  buffer_.resize(old_size + got);
+  return got > 0;
+}
+
+bool FrameReader::read_body(std::string& body, std::uint64_t length) {
+  // What arrived with the header, then reads of at most what is still missing: the body is its
+  // only copy, and nothing after it is read into it.
+  const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_.size() - pos_));
+  body.assign(buffer_, pos_, buffered);
+  pos_ += buffered;
+  while (body.size() < length) {
+    const std::size_t old_size = body.size();
+    const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(read_size, length - old_size));
+    body.resize(old_size + most);
+    const std::size_t got = read_some(body.data() + old_size, most);
+    body.resize(old_size + got);
+    if (got == 0) return false;
+  }
+  return true;
+}
+
+bool FrameReader::skip(std::uint64_t length, const Bytes& seen) {
+  const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_.size() - pos_));
+  if (seen) seen(std::string_view(buffer_).substr(pos_, buffered));
+  pos_ += buffered;
+  scan_ = pos_;
+  length -= buffered;
+  // On the stack: skipping must work when the heap has nothing left to give.
+  char chunk[read_size];
+  while (length > 0) {
+    const std::size_t got = read_some(chunk, static_cast<std::size_t>(std::min<std::uint64_t>(read_size, length)));
+    if (got == 0) return false;
+    if (seen) seen(std::string_view(chunk, got));
+    length -= got;
+  }
+  return true;
 }
 
 FrameReader::LineRead FrameReader::read_line(std::string_view& line) {
@@ -133,26 +171,25 @@ bool FrameReader::skip_to_header() {
   }
 }
 
-Frame FrameReader::give_up(std::size_t resume_at) {
+FrameReader::Header FrameReader::give_up(std::size_t resume_at) {
   pos_ = scan_ = resume_at;
   resync_ = true;
-  return Frame{Frame::Kind::Undecodable, {}};
+  return Header{Frame::Kind::Undecodable};
 }
 
 void FrameReader::resync() { resync_ = true; }
 
-Frame FrameReader::next() {
+FrameReader::Header FrameReader::read_header() {
   if (resync_) {
-    if (!skip_to_header()) return Frame{Frame::Kind::End, {}};
+    if (!skip_to_header()) return Header{Frame::Kind::End};
     resync_ = false;
   }
-  std::uint64_t length = 0;
+  Header header;
   bool has_length = false;
-  bool utf8 = true;
   for (;;) {
     std::string_view line;
     const LineRead read = read_line(line);
-    if (read == LineRead::End) return Frame{Frame::Kind::End, {}};
+    if (read == LineRead::End) return Header{Frame::Kind::End};
     // A bad line is given up from its second byte on, so a header further along it (a message
     // glued to garbage without a line break) is found again.
     if (read == LineRead::TooLong) return give_up(pos_ + 1);
@@ -167,109 +204,46 @@ Frame FrameReader::next() {
     const std::string_view name = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
     if (ascii_iequals(name, "Content-Length")) {
-      const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+      const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), header.length);
       has_length = ec == std::errc{} && ptr == value.data() + value.size() && !value.empty();
       if (!has_length) return give_up(line_start + 1);
     } else if (ascii_iequals(name, "Content-Type")) {
-      utf8 = utf8 && utf8_content_type(value);
+      header.utf8 = header.utf8 && utf8_content_type(value);
     }
   }
   if (!has_length) return give_up(pos_);
+  return header;
+}
 
-  if (!utf8) {
+Frame FrameReader::next(const Bytes& dropped) {
+  const Header header = read_header();
+  if (header.kind != Frame::Kind::Body) return Frame{header.kind, {}};
+
+  if (!header.utf8) {
     // Skipped as it arrives, never held.
-    std::uint64_t left = length;
-    while (buffer_.size() - pos_ < left) {
-      left -= buffer_.size() - pos_;
-      pos_ = buffer_.size();
-      if (!fill()) return Frame{Frame::Kind::End, {}};
-    }
-    pos_ += static_cast<std::size_t>(left);
-    scan_ = pos_;
+    if (!skip(header.length, {})) return Frame{Frame::Kind::End, {}};
     resync_ = true;
     return Frame{Frame::Kind::Undecodable, {}};
   }
 
-  while (buffer_.size() - pos_ < length) {
-    if (!fill()) return Frame{Frame::Kind::End, {}};
+  Frame frame{Frame::Kind::Body, {}, header.length};
+  try {
+    if (!read_body(frame.body, header.length)) return Frame{Frame::Kind::End, {}};
+    replace_invalid_utf8(frame.body);
+  } catch (const std::bad_alloc&) {
+    // The part held is shown and freed before the rest is skipped; the next frame follows it.
+    if (dropped) dropped(frame.body);
+    const std::uint64_t left = header.length - frame.body.size();
+    std::string().swap(frame.body);
+    if (!skip(left, dropped)) return Frame{Frame::Kind::End, {}};
+    return Frame{Frame::Kind::Dropped, {}, header.length};
   }
-  const auto size = static_cast<std::size_t>(length);
-  Frame frame{Frame::Kind::Body, {}};
-  if (pos_ == 0 && buffer_.size() == size) {
-    frame.body = std::move(buffer_);
-    buffer_.clear();
-  } else {
-    frame.body.assign(buffer_, pos_, size);
-  }
-  pos_ += size;
   scan_ = pos_;
   if (pos_ >= buffer_.size()) {
     buffer_.clear();
     pos_ = scan_ = 0;
   }
-  replace_invalid_utf8(frame.body);
   return frame;
-}
-
-std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at) {
-  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
-  std::uint32_t value = 0;
-  for (std::size_t k = at + 2; k < at + 6; ++k) {
-    const char c = text[k];
-    const std::uint32_t digit = c >= '0' && c <= '9'   ? c - '0'
-                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                       : 16;
-    if (digit == 16) return std::nullopt;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-void replace_lone_surrogate_escapes(std::string& body) {
-  // Quotes and backslashes are found with memchr, each search kept until it is passed: a
-  // document's text is one long string with an escape on every line.
-  const std::size_t size = body.size();
-  const auto find = [&](char c, std::size_t from) {
-    const void* hit = std::memchr(body.data() + from, c, size - from);
-    return hit == nullptr ? size
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - body.data());
-  };
-  std::size_t quote = find('"', 0);
-  std::size_t backslash = find('\\', 0);
-  bool in_string = false;
-  std::size_t at = 0;
-  while (at < size) {
-    if (quote < at) quote = find('"', at);
-    if (!in_string) {
-      // Outside a string only a quote matters.
-      in_string = quote < size;
-      at = quote + 1;
-      continue;
-    }
-    if (backslash < at) backslash = find('\\', at);
-    if (quote < backslash) {
-      in_string = false;
-      at = quote + 1;
-      continue;
-    }
-    if (backslash == size) return;
-    at = backslash;
-    const std::optional<std::uint32_t> value = unicode_escape(body, at);
-    if (!value || *value < 0xD800 || *value > 0xDFFF) {
-      at += 2;  // any other escape (a malformed one is the parser's to refuse)
-      continue;
-    }
-    if (*value <= 0xDBFF) {
-      const std::optional<std::uint32_t> low = unicode_escape(body, at + 6);
-      if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-        at += 12;
-        continue;
-      }
-    }
-    body.replace(at + 2, 4, "FFFD");  // same length: the body never moves
-    at += 6;
-  }
 }
 
 bool write_message(int fd, std::string_view body) {

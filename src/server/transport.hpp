@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <optional>
 #include <string_view>
 
 namespace vorn {
@@ -14,10 +14,12 @@ struct Frame {
   enum class Kind : std::uint8_t {
     Body,         // a complete body, valid UTF-8 (each invalid sequence replaced by U+FFFD)
     Undecodable,  // a header block that cannot be used, or a charset other than UTF-8
+    Dropped,      // a body that memory could not hold, skipped
     End,          // end of input (or the reader was stopped)
   };
   Kind kind = Kind::End;
   std::string body;
+  std::uint64_t length = 0;  // Body and Dropped: the byte count the header announced
 };
 
 // Reads frames from `fd`. When `stop_fd` (may be -1) becomes readable, reading ends as at the end
@@ -28,12 +30,17 @@ struct Frame {
 // of a line), so a following message glued to the bad one is still found. A body whose length
 // could be read is skipped whole. Header lines longer than `max_header_line` are skipped while
 // they are read, never buffered.
+//
+// Running out of memory costs one frame as well: a body that cannot be held is skipped to its
+// end and comes out `Dropped`, its bytes shown to `dropped` (when given) in order as they go
+// past. Reading headers never allocates: the room it needs is taken once, up front.
 class FrameReader {
  public:
   static constexpr std::size_t max_header_line = 64 * 1024;
+  using Bytes = std::function<void(std::string_view)>;
 
   FrameReader(int fd, int stop_fd);
-  Frame next();
+  Frame next(const Bytes& dropped = {});
 
   // The last body was not a message at all (for example cut short by a wrong length): the next
   // frame is looked for at the next "Content-Length:", not right after that body.
@@ -41,12 +48,21 @@ class FrameReader {
 
  private:
   enum class LineRead : std::uint8_t { Line, TooLong, End };
+  struct Header {
+    Frame::Kind kind = Frame::Kind::Body;  // Body when a body of `length` bytes follows
+    std::uint64_t length = 0;
+    bool utf8 = true;
+  };
 
+  std::size_t read_some(char* into, std::size_t most);
   bool fill();
+  bool read_body(std::string& body, std::uint64_t length);
+  bool skip(std::uint64_t length, const Bytes& seen);
   void compact();
   LineRead read_line(std::string_view& line);
   bool skip_to_header();
-  Frame give_up(std::size_t resume_at);
+  Header read_header();
+  Header give_up(std::size_t resume_at);
 
   int fd_;
   int stop_fd_;
@@ -55,16 +71,6 @@ class FrameReader {
   std::size_t scan_ = 0;  // where the search for the next line break resumes
   bool resync_ = false;   // the next frame starts at the next "Content-Length:"
 };
-
-// The value of the four hex digits of the "\uXXXX" escape whose backslash is at `at`, or nothing
-// when no such escape stands there.
-std::optional<std::uint32_t> unicode_escape(std::string_view text, std::size_t at);
-
-// Rewrites, in place, every "\uD800" to "\uDFFF" escape inside a JSON string of `body` that is
-// not a high surrogate directly followed by a low one, as "\uFFFD": an editor that keeps text in
-// UTF-16 may hold a lone surrogate and escapes it so, and the message should still be read, with
-// one U+FFFD in its place. Well-formed pairs and everything outside strings stay as they are.
-void replace_lone_surrogate_escapes(std::string& body);
 
 // Writes one outgoing message, its header and then `body`, with no copy of the body (a large
 // publication is tens of MB); false when the reading end is gone or the write fails otherwise.

@@ -11,7 +11,7 @@
 #include "syntax/diagnostic.hpp"
 #include "syntax/expr.hpp"
 #include "text/heap_container.hpp"
-#include "text/heap_optional.hpp"
+#include "text/heap_value.hpp"
 
 namespace vorn {
 

@@ -1,9 +1,7 @@
-// Expressions and parameter declarations of the syntax tree, and the owning pointer of its
-// recursive parts.
+// Expressions and parameter declarations of the syntax tree.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,36 +9,13 @@
 #include <vector>
 
 #include "syntax/diagnostic.hpp"
+#include "text/heap_value.hpp"
 
 namespace vorn {
 
-// An owned, copyable, never-null pointer for the recursive parts of the tree.
+// The recursive parts of the tree: never null but when moved from.
 template <typename T>
-class Box {
- public:
-  Box() : ptr_(std::make_unique<T>()) {}
-  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
-  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& other) {
-    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
-    return *this;
-  }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
-
-  T& operator*() { return *ptr_; }
-  const T& operator*() const { return *ptr_; }
-  T* operator->() { return ptr_.get(); }
-  const T* operator->() const { return ptr_.get(); }
-  // Null only in a moved-from Box.
-  T* get() { return ptr_.get(); }
-  const T* get() const { return ptr_.get(); }
-  friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
-
- private:
-  std::unique_ptr<T> ptr_;
-};
+using Box = HeapValue<T, HeapDefault::Value>;
 
 // ---- Expressions and parameters ----
 

@@ -1,4 +1,5 @@
-// The frame reader in process: an overlong header line costs no memory; lone surrogate escapes.
+// The frame reader in process: an overlong header line costs no memory, a body that memory cannot
+// hold is skipped whole.
 #include "server/transport.hpp"
 
 #include <fcntl.h>
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
+
+#include "allocation_limit.hpp"
 
 namespace vorn {
 namespace {
@@ -47,6 +51,42 @@ TEST(FrameReader, OverlongHeaderLineIsNotBuffered) {
   EXPECT_LT(grown_kib, 16 * 1024);
 }
 
+// A body that memory cannot hold is skipped to its end as it arrives: every byte of it is shown
+// in order, its length is reported, and the frame after it is read.
+TEST(FrameReader, BodyThatCannotBeHeldIsSkippedWhole) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  std::string body(4 << 20, 'x');
+  for (std::size_t at = 0; at < body.size(); at += 4093) body[at] = static_cast<char>('a' + at % 26);
+  const std::string input =
+      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body + "Content-Length: 2\r\n\r\n{}";
+  std::thread writer([&input, out = fds[1]] {
+    (void)write_all(out, input);
+    ::close(out);
+  });
+  std::string seen;
+  seen.reserve(body.size());
+  Frame dropped;
+  Frame after;
+  Frame end;
+  {
+    const test::AllocationLimit limit(1 << 20);
+    FrameReader reader(fds[0], -1);
+    dropped = reader.next([&seen](std::string_view bytes) { seen += bytes; });
+    after = reader.next();
+    end = reader.next();
+  }
+  writer.join();
+  ::close(fds[0]);
+  EXPECT_EQ(dropped.kind, Frame::Kind::Dropped);
+  EXPECT_EQ(dropped.length, body.size());
+  EXPECT_TRUE(dropped.body.empty());
+  EXPECT_TRUE(seen == body);
+  EXPECT_EQ(after.kind, Frame::Kind::Body);
+  EXPECT_EQ(after.body, "{}");
+  EXPECT_EQ(end.kind, Frame::Kind::End);
+}
+
 // Header then body, whole, whatever the body's size: the large one is written in many parts
 // through a pipe read in small pieces.
 TEST(WriteMessage, HeaderThenWholeBody) {
@@ -67,29 +107,6 @@ TEST(WriteMessage, HeaderThenWholeBody) {
     ::close(fds[0]);
     EXPECT_TRUE(written);
     EXPECT_TRUE(got == "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body) << body.size();
-  }
-}
-
-TEST(LoneSurrogates, OnlyUnpairedEscapesInStringsAreReplaced) {
-  struct Case {
-    std::string body;
-    std::string repaired;
-  } cases[] = {
-      {R"(["\ud800", "\uDC00x"])", R"(["\uFFFD", "\uFFFDx"])"},
-      {R"({"\udbff": "\udc00\ud800"})", R"({"\uFFFD": "\uFFFD\uFFFD"})"},
-      {R"("\ud83d\ude00 \ud83d\ud83d\ude00")", R"("\ud83d\ude00 \uFFFD\ud83d\ude00")"},
-      // An escaped backslash or quote is not the start of an escape or the end of the string.
-      {R"(["\\ud800", "\"\ud800"])", R"(["\\ud800", "\"\uFFFD"])"},
-      // Escapes in one string and a lone surrogate in the next.
-      {R"(["a\nb\tc\\", "\ud800"])", R"(["a\nb\tc\\", "\uFFFD"])"},
-      // Cut or malformed escapes are left for the parser to refuse.
-      {R"("\ud800\u12")", R"("\uFFFD\u12")"},
-      {R"("\ud80")", R"("\ud80")"},
-  };
-  for (Case& c : cases) {
-    std::string body = c.body;
-    replace_lone_surrogate_escapes(body);
-    EXPECT_EQ(body, c.repaired) << c.body;
   }
 }
 
