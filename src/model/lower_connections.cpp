@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "syntax/span.hpp"
+#include "text/shared_text_pool.hpp"
 
 namespace vorn {
 namespace {
@@ -19,10 +20,6 @@ std::uint64_t bus_width(const BusEndpoint& bus) {
 // The k-th index of a range, counting from `start` towards `end`.
 std::uint32_t bus_index(const BusEndpoint& bus, std::uint32_t k) {
   return bus.start <= bus.end ? bus.start + k : bus.start - k;
-}
-
-NetNode array_pin(const std::string& instance, const std::string& pin, std::uint32_t index) {
-  return NetNode{NetNode::InstanceArrayPin{instance, pin, index}};
 }
 
 // "E202" for a bus endpoint too wide to expand; true when it was reported.
@@ -74,52 +71,67 @@ struct Statement {
   }
 };
 
-}  // namespace
+// Makes the nodes of one module's statements. The nodes of one endpoint share its names, and
+// equal long names of different endpoints share the pool's copy.
+class NodeMaker {
+ public:
+  NodeMaker(const std::vector<PortDef>& ports, const std::vector<NetDef>& nets) {
+    for (const PortDef& port : ports) ports_.insert(port.name);
+    for (const NetDef& net : nets) nets_.insert(net.name);
+  }
 
-std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const DeclaredNames& ports,
-                                    const DeclaredNames& nets) {
-  std::vector<NetNode> nodes;
-  std::visit(
-      [&](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, InstancePinRef>) {
-          nodes.push_back(NetNode{NetNode::InstancePin{e.instance, e.pin}});
-        } else if constexpr (std::is_same_v<E, ArrayPinRef>) {
-          nodes.push_back(array_pin(e.instance, e.pin, e.index));
-        } else if constexpr (std::is_same_v<E, BulkEndpoint>) {
-          nodes.reserve(e.instances.size());
-          for (const std::string& instance : e.instances) {
-            nodes.push_back(NetNode{NetNode::InstancePin{instance, e.pin}});
-          }
-        } else if constexpr (std::is_same_v<E, BusEndpoint>) {
-          const std::uint64_t width = bus_width(e);
-          nodes.reserve(width);
-          for (std::uint64_t k = 0; k < width; ++k) {
-            nodes.push_back(
-                array_pin(e.instance, e.pin, bus_index(e, static_cast<std::uint32_t>(k))));
-          }
-        } else {
-          if (ports.contains(e.name) || !nets.contains(e.name)) {
-            nodes.push_back(NetNode{NetNode::Port{e.name}});
+  SharedText name(std::string_view text) { return names_.make(text); }
+
+  // The nodes one endpoint stands for. A bus range lists its indices from `start` towards `end`,
+  // downwards when written from the high index; its width is not limited here.
+  std::vector<NetNode> nodes(const ConnectionEndpoint& endpoint) {
+    std::vector<NetNode> nodes;
+    std::visit(
+        [&](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, InstancePinRef>) {
+            nodes.push_back(NetNode{NetNode::InstancePin{name(e.instance), name(e.pin)}});
+          } else if constexpr (std::is_same_v<E, ArrayPinRef>) {
+            nodes.push_back(NetNode{NetNode::InstanceArrayPin{name(e.instance), name(e.pin), e.index}});
+          } else if constexpr (std::is_same_v<E, BulkEndpoint>) {
+            nodes.reserve(e.instances.size());
+            const SharedText pin = name(e.pin);
+            for (const std::string& instance : e.instances) {
+              nodes.push_back(NetNode{NetNode::InstancePin{name(instance), pin}});
+            }
+          } else if constexpr (std::is_same_v<E, BusEndpoint>) {
+            const std::uint64_t width = bus_width(e);
+            nodes.reserve(width);
+            const SharedText instance = name(e.instance);
+            const SharedText pin = name(e.pin);
+            for (std::uint64_t k = 0; k < width; ++k) {
+              nodes.push_back(NetNode{
+                  NetNode::InstanceArrayPin{instance, pin, bus_index(e, static_cast<std::uint32_t>(k))}});
+            }
+          } else if (ports_.contains(e.name) || !nets_.contains(e.name)) {
+            nodes.push_back(NetNode{NetNode::Port{name(e.name)}});
           } else {
-            nodes.push_back(NetNode{NetNode::Net{e.name}});
+            nodes.push_back(NetNode{NetNode::Net{name(e.name)}});
           }
-        }
-      },
-      endpoint);
-  return nodes;
-}
+        },
+        endpoint);
+    return nodes;
+  }
+
+ private:
+  DeclaredNames ports_;
+  DeclaredNames nets_;
+  SharedTextPool names_;
+};
+
+}  // namespace
 
 std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
                                             const std::vector<PortDef>& ports,
                                             const std::vector<NetDef>& nets,
                                             LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics) {
-  DeclaredNames port_names;
-  DeclaredNames net_names;
-  for (const PortDef& port : ports) port_names.insert(port.name);
-  for (const NetDef& net : nets) net_names.insert(net.name);
-
+  NodeMaker make(ports, nets);
   std::vector<IrConnection> connections;
   connections.reserve(statements.size());  // most statements join two endpoints: one connection each
   std::vector<std::size_t> accepted;  // the first endpoint of each pair that passed its checks
@@ -167,23 +179,23 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
       const auto* right_bus = std::get_if<BusEndpoint>(&right);
       if (left_bus != nullptr && right_bus != nullptr) {
         const std::uint64_t width = bus_width(*left_bus);
+        const SharedText left_instance = make.name(left_bus->instance);
+        const SharedText left_pin = make.name(left_bus->pin);
+        const SharedText right_instance = make.name(right_bus->instance);
+        const SharedText right_pin = make.name(right_bus->pin);
         for (std::uint32_t k = 0; k < width; ++k) {
-          statement.add({array_pin(left_bus->instance, left_bus->pin, bus_index(*left_bus, k))},
-                        {array_pin(right_bus->instance, right_bus->pin, bus_index(*right_bus, k))});
+          statement.add(
+              {NetNode{NetNode::InstanceArrayPin{left_instance, left_pin, bus_index(*left_bus, k)}}},
+              {NetNode{NetNode::InstanceArrayPin{right_instance, right_pin, bus_index(*right_bus, k)}}});
         }
-      } else if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) {
-        const std::vector<NetNode> to = lower_endpoint(right, port_names, net_names);
-        for (const std::string& instance : bulk->instances) {
-          statement.add({NetNode{NetNode::InstancePin{instance, bulk->pin}}}, to);
-        }
-      } else if (const auto* right_bulk = std::get_if<BulkEndpoint>(&right)) {
-        const std::vector<NetNode> from = lower_endpoint(left, port_names, net_names);
-        for (const std::string& instance : right_bulk->instances) {
-          statement.add(from, {NetNode{NetNode::InstancePin{instance, right_bulk->pin}}});
-        }
+      } else if (std::holds_alternative<BulkEndpoint>(left)) {
+        const std::vector<NetNode> to = make.nodes(right);
+        for (NetNode& from : make.nodes(left)) statement.add({std::move(from)}, to);
+      } else if (std::holds_alternative<BulkEndpoint>(right)) {
+        const std::vector<NetNode> from = make.nodes(left);
+        for (NetNode& to : make.nodes(right)) statement.add(from, {std::move(to)});
       } else {
-        statement.add(lower_endpoint(left, port_names, net_names),
-                      lower_endpoint(right, port_names, net_names));
+        statement.add(make.nodes(left), make.nodes(right));
       }
     }
   }

@@ -1,7 +1,10 @@
 // Electrical endpoints of a module and the connections between them. A NetNode is also the key of
-// the rule check's net map, so it compares and hashes by variant and every field.
+// the rule check's net map, so it compares and hashes by variant and every field. Its names are
+// shared texts: the many nodes of one bus range or bracketed list refer to one copy of a long name,
+// so a node costs the same few bytes however long its names are.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,38 +15,39 @@
 
 #include "syntax/ast.hpp"
 #include "syntax/diagnostic.hpp"
+#include "text/shared_text.hpp"
 
 namespace vorn {
 
 struct NetNode {
   // One pin of a part or module instance.
   struct InstancePin {
-    std::string instance_name;
-    std::string pin_name;
+    SharedText instance_name;
+    SharedText pin_name;
     bool operator==(const InstancePin&) const = default;
   };
   // One element of an instance's bus pin.
   struct InstanceArrayPin {
-    std::string instance_name;
-    std::string pin_name;
+    SharedText instance_name;
+    SharedText pin_name;
     std::uint32_t index = 0;
     bool operator==(const InstanceArrayPin&) const = default;
   };
   // One signal of an instance's bundle-typed port.
   struct InstanceBundleSignal {
-    std::string instance_name;
-    std::string bundle_port;
-    std::string signal_name;
+    SharedText instance_name;
+    SharedText bundle_port;
+    SharedText signal_name;
     bool operator==(const InstanceBundleSignal&) const = default;
   };
   // A port of the enclosing module.
   struct Port {
-    std::string name;
+    SharedText name;
     bool operator==(const Port&) const = default;
   };
   // A declared net of the enclosing module.
   struct Net {
-    std::string name;
+    SharedText name;
     bool operator==(const Net&) const = default;
   };
 
@@ -72,7 +76,13 @@ std::string node_display(const NetNode& node);
 // backslash escapes.
 std::string node_debug(const NetNode& node);
 
-// Covers the variant and every field, so equal nodes hash alike.
+// The order of the two nodes' debug texts, byte by byte, found without writing them: the texts
+// are compared piece by piece as node_debug would write them, and a name that both nodes share
+// is passed over without reading it.
+std::strong_ordering compare_node_debug(const NetNode& a, const NetNode& b);
+
+// Covers the variant and every field, so equal nodes hash alike. A long name's hash is kept with
+// the name, so hashing a node does not read it.
 std::size_t node_hash(const NetNode& node);
 
 }  // namespace vorn

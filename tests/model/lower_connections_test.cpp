@@ -2,6 +2,7 @@
 // bare names as ports or nets, and the bus findings.
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "model/build_ir.hpp"
@@ -196,6 +197,33 @@ TEST(LowerConnections, EndpointBudgetSpansTheFile) {
   EXPECT_EQ(ir.diagnostics[0].span, test::span_for(text, "U3.A -> U4.A"));
   EXPECT_EQ(ir.diagnostics[0].severity, severity_error);
   EXPECT_EQ(ir.diagnostics[0].kind, FindingKind::Other);
+}
+
+// However long a name, the nodes that carry it refer to one copy of it: the nodes of one
+// statement, and those of every statement of the module that writes the name.
+TEST(LowerConnections, NodesShareOneCopyOfALongName) {
+  const std::string name(16000, 'N');
+  Lowered lowered = lower(module_text("[U1, U2, U3].A -> " + name + ".D[0:99]\n" + name + ".D[0:9] -> " + name +
+                                      ".E[0:9]\nU1.A -> " + name + ".P"));
+  ASSERT_TRUE(lowered.diagnostics.empty());
+  const SharedText* first = nullptr;
+  std::size_t nodes = 0;
+  for (const IrConnection& connection : lowered.connections) {
+    for (const auto* side : {&connection.from, &connection.to}) {
+      for (const NetNode& node : *side) {
+        const SharedText* instance = nullptr;
+        if (const auto* pin = std::get_if<NetNode::InstancePin>(&node.value)) instance = &pin->instance_name;
+        if (const auto* element = std::get_if<NetNode::InstanceArrayPin>(&node.value)) instance = &element->instance_name;
+        ASSERT_NE(instance, nullptr);
+        if (instance->size() <= SharedText::kInlineCapacity) continue;
+        if (first == nullptr) first = instance;
+        EXPECT_TRUE(instance->shares_block_with(*first));
+        ++nodes;
+      }
+    }
+  }
+  EXPECT_EQ(nodes, 3u * 100u + 10u + 10u + 1u);
+  EXPECT_EQ(first->view(), name);
 }
 
 }  // namespace
