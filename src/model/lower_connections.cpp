@@ -163,10 +163,13 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
       nodes = saturating_add(nodes, pair_nodes(left, right));
     }
     if (nodes > max_file_endpoint_nodes - budget.endpoint_nodes) {
-      diagnostics.push_back(diagnostic_error_owned("connection statement would make " +
-                                                       std::to_string(nodes) +
-                                                       " endpoints (limit 1000000 per file)",
-                                                   connection.span, "E203"));
+      // A statement that would fit in an empty file is refused for what the file already has.
+      std::string message = "connection statement would make " + std::to_string(nodes) + " endpoints";
+      if (nodes <= max_file_endpoint_nodes) {
+        message += "; the file already has " + std::to_string(budget.endpoint_nodes);
+      }
+      diagnostics.push_back(
+          diagnostic_error_owned(message + " (limit 1000000 per file)", connection.span, "E203"));
       continue;
     }
     budget.endpoint_nodes += nodes;
