@@ -29,7 +29,7 @@ std::string quoted_pair(std::string_view owner, std::string_view port) {
   return text;
 }
 
-bool has_bundle_signal(const std::vector<NetNode>& nodes) {
+bool has_bundle_signal(const NodeList& nodes) {
   for (const NetNode& node : nodes) {
     if (std::holds_alternative<NetNode::InstanceBundleSignal>(node.value)) return true;
   }
@@ -280,7 +280,7 @@ void check_bundle_links(IrModule& module, const BundleLookup& lookup, std::vecto
   if (auto rewritten = rewritten_bundle_links(module, lookup, findings)) module.connections = std::move(*rewritten);
 }
 
-std::optional<BundleEndpointKey> bundle_endpoint_key(const std::vector<NetNode>& side, std::string_view module_name) {
+std::optional<BundleEndpointKey> bundle_endpoint_key(const NodeList& side, std::string_view module_name) {
   if (side.size() != 1) return std::nullopt;
   if (const auto* pin = std::get_if<NetNode::InstancePin>(&side.front().value)) {
     return BundleEndpointKey{pin->instance_name.str(), pin->pin_name.str(), false};

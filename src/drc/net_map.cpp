@@ -244,19 +244,20 @@ NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts,
     instance_parts.push_back(it == part_by_name.end() ? nullptr : it->second);
     if (instance_parts.back() != nullptr) pins += instance_parts.back()->pins.size();
   }
-  // At most one node per connection endpoint besides: room made at once costs only the slot table
-  // until it is written, while growing a map of a million nodes step by step copies it each time.
+  const std::size_t declared = pins + module.ports.size() + module.nets.size() + 2 * module.net_taps.size();
+  // Connection endpoints mostly name nodes already there, so the slot table, which is written
+  // whole, is sized for the declared nodes and grows as others come. The lists get room for one
+  // node per endpoint besides: memory not written costs nothing, and a map of a million nodes
+  // grown step by step would be copied each time.
   std::size_t endpoints = 0;
   for (const IrConnection& connection : module.connections) endpoints += connection.from.size() + connection.to.size();
-  const std::size_t capacity =
-      pins + module.ports.size() + module.nets.size() + 2 * module.net_taps.size() + endpoints;
 
   NetMap map;
-  map.parent.reserve(capacity);
-  map.rank.reserve(capacity);
-  map.nodes.reserve(capacity);
-  map.ring_next.reserve(capacity);
-  reserve_slots(map, capacity);
+  map.parent.reserve(declared + endpoints);
+  map.rank.reserve(declared + endpoints);
+  map.nodes.reserve(declared + endpoints);
+  map.ring_next.reserve(declared + endpoints);
+  reserve_slots(map, declared);
   pin_nodes.clear();
   pin_nodes.reserve(pins);
   SharedTextPool& names = map.names;

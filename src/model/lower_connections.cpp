@@ -57,6 +57,16 @@ std::uint64_t pair_nodes(const ConnectionEndpoint& left, const ConnectionEndpoin
   return endpoint_nodes(left) + endpoint_nodes(right);
 }
 
+// How many connections one accepted pair makes, by the same rules that make them.
+std::uint64_t pair_connections(const ConnectionEndpoint& left, const ConnectionEndpoint& right) {
+  if (const auto* bus = std::get_if<BusEndpoint>(&left); bus != nullptr && std::holds_alternative<BusEndpoint>(right)) {
+    return bus_width(*bus);
+  }
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) return bulk->instances.size();
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&right)) return bulk->instances.size();
+  return 1;
+}
+
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return b > UINT64_MAX - a ? UINT64_MAX : a + b;
 }
@@ -65,7 +75,7 @@ struct Statement {
   const Connection& source;
   std::vector<IrConnection>& out;
 
-  void add(std::vector<NetNode> from, std::vector<NetNode> to) {
+  void add(NodeList from, NodeList to) {
     out.push_back(
         IrConnection{source.span, std::move(from), std::move(to), source.via, source.is_equality});
   }
@@ -131,16 +141,19 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
                                             const std::vector<NetDef>& nets,
                                             LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics) {
-  NodeMaker make(ports, nets);
-  std::vector<IrConnection> connections;
-  connections.reserve(statements.size());  // most statements join two endpoints: one connection each
-  std::vector<std::size_t> accepted;  // the first endpoint of each pair that passed its checks
+  // First the checks of every statement, so that one over the budget makes nothing at all; then
+  // the connections of the pairs that passed, their list made at its full size at once.
+  struct Pair {
+    const Connection* statement;
+    std::size_t left;  // the index of its first endpoint
+  };
+  std::vector<Pair> accepted;
+  std::uint64_t connection_count = 0;
   for (const Connection& connection : statements) {
     const auto& endpoints = connection.endpoints;
-    // First the checks of every pair and the count of what the accepted ones would make, so a
-    // statement over the budget makes nothing at all.
-    accepted.clear();
+    const std::size_t first_pair = accepted.size();
     std::uint64_t nodes = 0;
+    std::uint64_t made = 0;
     for (std::size_t i = 0; i + 1 < endpoints.size(); ++i) {
       const ConnectionEndpoint& left = endpoints[i];
       const ConnectionEndpoint& right = endpoints[i + 1];
@@ -159,8 +172,9 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
           continue;
         }
       }
-      accepted.push_back(i);
+      accepted.push_back({&connection, i});
       nodes = saturating_add(nodes, pair_nodes(left, right));
+      made += pair_connections(left, right);
     }
     if (nodes > max_file_endpoint_nodes - budget.endpoint_nodes) {
       // A statement that would fit in an empty file is refused for what the file already has.
@@ -170,36 +184,41 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
       }
       diagnostics.push_back(
           diagnostic_error_owned(message + " (limit 1000000 per file)", connection.span, "E203"));
+      accepted.resize(first_pair);
       continue;
     }
     budget.endpoint_nodes += nodes;
+    connection_count += made;
+  }
 
-    Statement statement{connection, connections};
-    for (const std::size_t i : accepted) {
-      const ConnectionEndpoint& left = endpoints[i];
-      const ConnectionEndpoint& right = endpoints[i + 1];
-      const auto* left_bus = std::get_if<BusEndpoint>(&left);
-      const auto* right_bus = std::get_if<BusEndpoint>(&right);
-      if (left_bus != nullptr && right_bus != nullptr) {
-        const std::uint64_t width = bus_width(*left_bus);
-        const SharedText left_instance = make.name(left_bus->instance);
-        const SharedText left_pin = make.name(left_bus->pin);
-        const SharedText right_instance = make.name(right_bus->instance);
-        const SharedText right_pin = make.name(right_bus->pin);
-        for (std::uint32_t k = 0; k < width; ++k) {
-          statement.add(
-              {NetNode{NetNode::InstanceArrayPin{left_instance, left_pin, bus_index(*left_bus, k)}}},
-              {NetNode{NetNode::InstanceArrayPin{right_instance, right_pin, bus_index(*right_bus, k)}}});
-        }
-      } else if (std::holds_alternative<BulkEndpoint>(left)) {
-        const std::vector<NetNode> to = make.nodes(right);
-        for (NetNode& from : make.nodes(left)) statement.add({std::move(from)}, to);
-      } else if (std::holds_alternative<BulkEndpoint>(right)) {
-        const std::vector<NetNode> from = make.nodes(left);
-        for (NetNode& to : make.nodes(right)) statement.add(from, {std::move(to)});
-      } else {
-        statement.add(make.nodes(left), make.nodes(right));
+  NodeMaker make(ports, nets);
+  std::vector<IrConnection> connections;
+  connections.reserve(connection_count);
+  for (const auto& [source, i] : accepted) {
+    Statement statement{*source, connections};
+    const ConnectionEndpoint& left = source->endpoints[i];
+    const ConnectionEndpoint& right = source->endpoints[i + 1];
+    const auto* left_bus = std::get_if<BusEndpoint>(&left);
+    const auto* right_bus = std::get_if<BusEndpoint>(&right);
+    if (left_bus != nullptr && right_bus != nullptr) {
+      const std::uint64_t width = bus_width(*left_bus);
+      const SharedText left_instance = make.name(left_bus->instance);
+      const SharedText left_pin = make.name(left_bus->pin);
+      const SharedText right_instance = make.name(right_bus->instance);
+      const SharedText right_pin = make.name(right_bus->pin);
+      for (std::uint32_t k = 0; k < width; ++k) {
+        statement.add(
+            NodeList(NetNode{NetNode::InstanceArrayPin{left_instance, left_pin, bus_index(*left_bus, k)}}),
+            NodeList(NetNode{NetNode::InstanceArrayPin{right_instance, right_pin, bus_index(*right_bus, k)}}));
       }
+    } else if (std::holds_alternative<BulkEndpoint>(left)) {
+      const NodeList to = make.nodes(right);
+      for (NetNode& from : make.nodes(left)) statement.add(NodeList(std::move(from)), to);
+    } else if (std::holds_alternative<BulkEndpoint>(right)) {
+      const NodeList from = make.nodes(left);
+      for (NetNode& to : make.nodes(right)) statement.add(from, NodeList(std::move(to)));
+    } else {
+      statement.add(make.nodes(left), make.nodes(right));
     }
   }
   return connections;

@@ -1,10 +1,13 @@
 #include "model/net_node.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "text/utf8.hpp"
 
@@ -153,6 +156,43 @@ std::size_t mix(std::size_t seed, std::size_t value) {
 }
 
 }  // namespace
+
+NodeList::NodeList(std::vector<NetNode> nodes) {
+  if (nodes.size() == 1) {
+    nodes_ = std::move(nodes.front());
+  } else {
+    nodes_ = std::move(nodes);
+  }
+}
+
+NodeList::NodeList(std::initializer_list<NetNode> nodes) {
+  if (nodes.size() == 1) {
+    nodes_ = *nodes.begin();
+  } else {
+    nodes_ = Many(nodes);
+  }
+}
+
+void NodeList::push_back(NetNode node) {
+  if (one()) {
+    Many many;
+    many.reserve(2);
+    many.push_back(std::move(std::get<NetNode>(nodes_)));
+    many.push_back(std::move(node));
+    nodes_ = std::move(many);
+  } else if (std::get<Many>(nodes_).empty()) {
+    nodes_ = std::move(node);
+  } else {
+    std::get<Many>(nodes_).push_back(std::move(node));
+  }
+}
+
+const NetNode& NodeList::at(std::size_t index) const {
+  if (index >= size()) throw std::out_of_range("NodeList::at");
+  return begin()[index];
+}
+
+bool operator==(const NodeList& a, const NodeList& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
 std::string node_display(const NetNode& node) {
   return std::visit(

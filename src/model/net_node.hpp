@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,12 +58,41 @@ struct NetNode {
   bool operator==(const NetNode&) const = default;
 };
 
+// The nodes of one side of a connection, in order. Most sides hold one node, which is kept in
+// place: the many connections of a bus range then ask for no memory of their own.
+class NodeList {
+ public:
+  NodeList() = default;
+  explicit NodeList(NetNode node) : nodes_(std::move(node)) {}
+  NodeList(std::vector<NetNode> nodes);
+  NodeList(std::initializer_list<NetNode> nodes);
+
+  std::size_t size() const { return one() ? 1 : std::get<Many>(nodes_).size(); }
+  bool empty() const { return size() == 0; }
+  NetNode* begin() { return one() ? &std::get<NetNode>(nodes_) : std::get<Many>(nodes_).data(); }
+  NetNode* end() { return begin() + size(); }
+  const NetNode* begin() const { return one() ? &std::get<NetNode>(nodes_) : std::get<Many>(nodes_).data(); }
+  const NetNode* end() const { return begin() + size(); }
+  const NetNode& front() const { return *begin(); }
+  const NetNode& operator[](std::size_t index) const { return begin()[index]; }
+  const NetNode& at(std::size_t index) const;  // std::out_of_range past the end, as std::vector's
+  void push_back(NetNode node);
+
+  friend bool operator==(const NodeList& a, const NodeList& b);
+
+ private:
+  using Many = std::vector<NetNode>;  // none, or more than one
+  bool one() const { return nodes_.index() == 1; }
+
+  std::variant<Many, NetNode> nodes_;
+};
+
 // One connection between two endpoint groups. Every connection made from one statement carries
 // the statement's span, an equal copy of its via points and its "==" flag.
 struct IrConnection {
   std::optional<Span> span;
-  std::vector<NetNode> from;
-  std::vector<NetNode> to;
+  NodeList from;
+  NodeList to;
   std::vector<ViaPoint> via;
   bool is_equality = false;
 

@@ -1,6 +1,8 @@
 // Display and debug texts, the order of debug texts, equality and hashing of net nodes.
 #include <compare>
+#include <initializer_list>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -114,6 +116,30 @@ TEST(NetNode, EqualityAndHashCoverVariantAndFields) {
   EXPECT_TRUE(set.contains(apart));
   EXPECT_EQ(node_hash(apart), node_hash(distinct[9]));
   EXPECT_NE(port("A"), net("A"));
+}
+
+// A side of a connection keeps one node in place and more in a list; either way it reads the same.
+TEST(NodeList, HoldsItsNodesInOrderHoweverMade) {
+  const std::vector<NetNode> nodes = {pin("U1", "A"), port("VDD"), net("GND")};
+  for (std::size_t count = 0; count <= nodes.size(); ++count) {
+    SCOPED_TRACE(count);
+    const std::vector<NetNode> first(nodes.begin(), nodes.begin() + count);
+    NodeList pushed;
+    for (const NetNode& node : first) pushed.push_back(node);
+    const NodeList from_vector(first);
+    for (const NodeList* list : std::initializer_list<const NodeList*>{&pushed, &from_vector}) {
+      EXPECT_EQ(list->size(), count);
+      EXPECT_EQ(list->empty(), count == 0);
+      EXPECT_EQ(std::vector<NetNode>(list->begin(), list->end()), first);
+      EXPECT_THROW((void)list->at(count), std::out_of_range);
+    }
+    EXPECT_EQ(pushed, from_vector);
+  }
+  NodeList one{pin("U1", "A")};
+  for (NetNode& node : one) node = net("N");
+  EXPECT_EQ(one, (NodeList{net("N")}));
+  EXPECT_NE(one, (NodeList{net("N"), net("N")}));
+  EXPECT_EQ(NodeList(pin("U1", "A")).front(), pin("U1", "A"));
 }
 
 }  // namespace
