@@ -12,7 +12,7 @@ namespace {
 using namespace vorn;
 
 NetNode pin(const std::string& instance, const char* name) {
-  return NetNode{NetNode::InstancePin{instance, name}};
+  return NetNode{NetNode::InstancePin{SharedText(instance), SharedText(name)}};
 }
 
 // Instances U0..U(n-1) of a four-pin buffer: all on one supply and one ground net, each output
@@ -41,8 +41,8 @@ IrModule make_module(std::size_t instances) {
   };
   for (std::size_t i = 0; i < instances; ++i) {
     const std::string name = "U" + std::to_string(i);
-    connect(pin(name, "VCC"), NetNode{NetNode::Net{"VCC"}});
-    connect(pin(name, "GND"), NetNode{NetNode::Net{"GND"}});
+    connect(pin(name, "VCC"), NetNode{NetNode::Net{SharedText("VCC")}});
+    connect(pin(name, "GND"), NetNode{NetNode::Net{SharedText("GND")}});
     if (i + 1 < instances) connect(pin(name, "OUT"), pin("U" + std::to_string(i + 1), "IN"));
   }
   return module;

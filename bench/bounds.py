@@ -9,7 +9,8 @@ statements over bus ranges and bracketed lists, patterns of large polygons and t
 most figure copies allowed under long texts (a pattern's id, a curve's expression rotated or mirrored
 many times), or weigh on the pin-alias pass; "at_endpoint_limit" makes exactly 1,000,000 endpoint
 nodes from a small text and so runs the whole pipeline, design rule check included, at the budget's
-edge.
+edge. The documents of long names make close to a million endpoints that each name an instance of
+up to 16,000 characters.
 
 Usage: bench/bounds.py [--binary build/release/vorn-lsp] [--only NAME ...]
 """
@@ -99,7 +100,26 @@ def documents():
     docs["at_endpoint_limit"] = module("M", block("connections", [
         f"{bus(2 * i)} -> {bus(2 * i + 1)}" for i in range(7)] + ["U20.D[0:41247] -> U21.D[0:41247]"]),
         instances=[f"U{i}: Chip" for i in list(range(14)) + [20, 21]])
-    return {name: HEADER + PART + text for name, text in docs.items()}
+    docs = {name: HEADER + PART + text for name, text in docs.items()}
+
+    # Long instance names over many nodes: a bracketed list against a full bus of one long name
+    # (983,055 nodes, a text of only header, module and connections block), and seven full bus
+    # pairs of long names (917,504 nodes) without declarations and with the instances declared as
+    # parts with pin D, so that the rule check walks every node.
+    def bare(lines, declared=()):
+        instances = block("instances", declared) if declared else ""
+        return HEADER + ("" if not declared else PART) + "module M {\n" + instances + \
+            block("connections", lines) + "}\n"
+
+    for length in (1000, 2000, 4000, 16000):
+        listed = "[" + ", ".join(f"U{i}" for i in range(1, 16)) + "].A"
+        docs[f"list15_x_long_bus_{length}"] = bare([f"{listed} -> {'N' * length}.D[0:65535]"])
+        names = [(f"{'A' * (length - 1)}{i}", f"{'B' * (length - 1)}{i}") for i in range(7)]
+        pairs = [f"{a}.D[0:65535] -> {b}.D[0:65535]" for a, b in names]
+        docs[f"long_bus_pairs_{length}"] = bare(pairs)
+        docs[f"long_bus_pairs_declared_{length}"] = bare(
+            pairs, [f"{name}: Chip" for pair in names for name in pair])
+    return docs
 
 
 def limit_memory():
@@ -150,7 +170,7 @@ def main():
     args = parser.parse_args()
     if not os.access(args.binary, os.X_OK):
         sys.exit(f"no server binary at {args.binary}: build the release preset first")
-    print(f"{'document':28} {'size':>8} {'publish s':>10} {'peak MiB':>9} {'answered':>8}  "
+    print(f"{'document':32} {'size':>8} {'publish s':>10} {'peak MiB':>9} {'answered':>8}  "
           f"exit  findings")
     for name, text in documents().items():
         if args.only and name not in args.only:
@@ -158,7 +178,7 @@ def main():
         elapsed, codes, answered, peak, status = measure(args.binary, text)
         shown = "died" if elapsed is None else f"{elapsed:.3f}"
         findings = ", ".join(f"{code} x{n}" for code, n in sorted(codes.items(), key=str))
-        print(f"{name:28} {len(text.encode()):>8} {shown:>10} {peak:>9.0f} {str(answered):>8}  "
+        print(f"{name:32} {len(text.encode()):>8} {shown:>10} {peak:>9.0f} {str(answered):>8}  "
               f"{status:>4}  {findings}")
 
 

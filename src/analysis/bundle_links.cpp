@@ -29,7 +29,7 @@ std::string quoted_pair(std::string_view owner, std::string_view port) {
   return text;
 }
 
-bool has_bundle_signal(const std::vector<NetNode>& nodes) {
+bool has_bundle_signal(const NodeList& nodes) {
   for (const NetNode& node : nodes) {
     if (std::holds_alternative<NetNode::InstanceBundleSignal>(node.value)) return true;
   }
@@ -123,7 +123,7 @@ class LinkChecker {
     const auto type = bundle_type_of(ports_, ref->instance_name, ref->bundle_port);
     if (!type) {
       report("endpoint " + quoted_pair(ref->instance_name, ref->bundle_port) +
-                 " is not a bundle-typed port; cannot resolve `." + ref->signal_name + "`",
+                 " is not a bundle-typed port; cannot resolve `." + ref->signal_name.str() + "`",
              "E_BUNDLE_004", span);
       return false;
     }
@@ -135,12 +135,12 @@ class LinkChecker {
       return false;
     }
     if (find_signal(*bundle, ref->signal_name) == nullptr) {
-      report("signal `" + ref->signal_name + "` is not part of bundle `" + bundle->name + "` (referenced as `" +
-                 ref->instance_name + "." + ref->bundle_port + "." + ref->signal_name + "`)",
+      report("signal `" + ref->signal_name.str() + "` is not part of bundle `" + bundle->name +
+                 "` (referenced as `" + node_display(node) + "`)",
              "E_BUNDLE_004", span);
       return false;
     }
-    std::string pin_name = bundle_signal_name(ref->bundle_port, ref->signal_name);
+    SharedText pin_name(bundle_signal_name(ref->bundle_port, ref->signal_name));
     node.value = NetNode::InstancePin{std::move(ref->instance_name), std::move(pin_name)};
     return true;
   }
@@ -280,13 +280,13 @@ void check_bundle_links(IrModule& module, const BundleLookup& lookup, std::vecto
   if (auto rewritten = rewritten_bundle_links(module, lookup, findings)) module.connections = std::move(*rewritten);
 }
 
-std::optional<BundleEndpointKey> bundle_endpoint_key(const std::vector<NetNode>& side, std::string_view module_name) {
+std::optional<BundleEndpointKey> bundle_endpoint_key(const NodeList& side, std::string_view module_name) {
   if (side.size() != 1) return std::nullopt;
   if (const auto* pin = std::get_if<NetNode::InstancePin>(&side.front().value)) {
-    return BundleEndpointKey{pin->instance_name, pin->pin_name, false};
+    return BundleEndpointKey{pin->instance_name.str(), pin->pin_name.str(), false};
   }
   if (const auto* port = std::get_if<NetNode::Port>(&side.front().value)) {
-    return BundleEndpointKey{std::string(module_name), port->name, true};
+    return BundleEndpointKey{std::string(module_name), port->name.str(), true};
   }
   return std::nullopt;
 }
@@ -307,8 +307,9 @@ std::string bundle_signal_name(std::string_view port, std::string_view signal) {
 
 NetNode expand_bundle_endpoint(std::string_view owner, std::string_view port, std::string_view signal,
                                bool is_module_port) {
-  if (is_module_port) return NetNode{NetNode::Port{bundle_signal_name(port, signal)}};
-  return NetNode{NetNode::InstancePin{std::string(owner), bundle_signal_name(port, signal)}};
+  SharedText name(bundle_signal_name(port, signal));
+  if (is_module_port) return NetNode{NetNode::Port{std::move(name)}};
+  return NetNode{NetNode::InstancePin{SharedText(owner), std::move(name)}};
 }
 
 SourceDiagnostic bundle_diagnostic(std::string message, std::string code, Span span) {

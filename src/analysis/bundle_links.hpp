@@ -110,7 +110,7 @@ std::optional<std::vector<IrConnection>> rewritten_bundle_links(const IrModule& 
                                                                 std::vector<SourceDiagnostic>& findings);
 
 // The owner and port of a side holding exactly one instance pin or module port; nothing otherwise.
-std::optional<BundleEndpointKey> bundle_endpoint_key(const std::vector<NetNode>& side,
+std::optional<BundleEndpointKey> bundle_endpoint_key(const NodeList& side,
                                                      std::string_view module_name);
 
 std::optional<std::string_view> bundle_type_of(const BundlePortMap& ports, std::string_view owner,

@@ -15,6 +15,8 @@
 #include "model/lower_part.hpp"
 #include "text/ascii.hpp"
 #include "text/join.hpp"
+#include "text/shared_text.hpp"
+#include "text/shared_text_pool.hpp"
 
 namespace vorn {
 
@@ -39,13 +41,15 @@ SourceDiagnostic finding(std::string message, std::string_view code, Span span,
 }
 
 // Lookups by name that answer exactly as the first-match scans of the net map's queries, each
-// in constant time, so that a check run stays near-linear in the size of the module.
+// in constant time, so that a check run stays near-linear in the size of the module. The names
+// are keyed as the net map's pool makes them, so a node's long name is found without reading it.
 class Lookup {
  public:
-  Lookup(const IrModule& module, const std::vector<IrPart>& parts) : module_(module) {
+  Lookup(const IrModule& module, const std::vector<IrPart>& parts, SharedTextPool& names)
+      : module_(module), names_(names) {
     for (const IrPart& part : parts) parts_.try_emplace(part.name, &part);
-    for (const IrPort& port : module.ports) ports_.try_emplace(port.name, port.pin_type);
-    for (const IrNet& net : module.nets) nets_.try_emplace(net.name, net.pin_type);
+    for (const IrPort& port : module.ports) ports_.try_emplace(names.make(port.name), port.pin_type);
+    for (const IrNet& net : module.nets) nets_.try_emplace(names.make(net.name), net.pin_type);
   }
 
   const IrPart* part(std::string_view name) const {
@@ -53,7 +57,17 @@ class Lookup {
     return it == parts_.end() ? nullptr : it->second;
   }
 
-  std::optional<PinType> pin_type_of(std::string_view instance_name, std::string_view pin_name) {
+  std::optional<PinType> pin_type_of(const SharedText& instance_name, const SharedText& pin_name) {
+    // Nodes in index order mostly take turns between the two sides of one bus pair or list.
+    for (const std::optional<Answer>& answer : recent_) {
+      if (answer && answer->instance_name == instance_name && answer->pin_name == pin_name) return answer->type;
+    }
+    recent_[1] = std::move(recent_[0]);
+    recent_[0] = Answer{instance_name, pin_name, find_pin_type(instance_name, pin_name)};
+    return recent_[0]->type;
+  }
+
+  std::optional<PinType> find_pin_type(const SharedText& instance_name, const SharedText& pin_name) {
     const auto& instances = instances_by_name();
     auto instance = instances.find(instance_name);
     if (instance == instances.end()) return std::nullopt;
@@ -61,7 +75,7 @@ class Lookup {
     if (found == nullptr) return std::nullopt;
     auto [pins, fresh] = pins_.try_emplace(found);
     if (fresh) {
-      for (const IrPin& pin : found->pins) pins->second.try_emplace(pin.name, pin.pin_type);
+      for (const IrPin& pin : found->pins) pins->second.try_emplace(names_.make(pin.name), pin.pin_type);
     }
     auto pin = pins->second.find(pin_name);
     if (pin == pins->second.end()) return std::nullopt;
@@ -87,7 +101,7 @@ class Lookup {
   }
 
   Span node_span(const NetNode& node) const {
-    const std::string* name = instance_name_of(node);
+    const SharedText* name = instance_name_of(node);
     if (name == nullptr) return Span{};
     const auto& instances = instances_by_name();
     auto it = instances.find(*name);
@@ -97,23 +111,31 @@ class Lookup {
 
  private:
   // Built on first use: most pin types come from the pins themselves (see `NetSets`).
-  const std::unordered_map<std::string_view, const IrInstance*>& instances_by_name() const {
+  const std::unordered_map<SharedText, const IrInstance*>& instances_by_name() const {
     if (!instances_built_) {
       for (const IrInstance& instance : module_.instances) {
-        instances_.try_emplace(instance.name, &instance);
+        instances_.try_emplace(names_.make(instance.name), &instance);
       }
       instances_built_ = true;
     }
     return instances_;
   }
 
+  struct Answer {
+    SharedText instance_name;
+    SharedText pin_name;
+    std::optional<PinType> type;
+  };
+
   const IrModule& module_;
+  SharedTextPool& names_;
+  std::array<std::optional<Answer>, 2> recent_;  // the last two answers of `pin_type_of`, latest first
   std::unordered_map<std::string_view, const IrPart*> parts_;
-  mutable std::unordered_map<std::string_view, const IrInstance*> instances_;
+  mutable std::unordered_map<SharedText, const IrInstance*> instances_;
   mutable bool instances_built_ = false;
-  std::unordered_map<const IrPart*, std::unordered_map<std::string_view, PinType>> pins_;
-  std::unordered_map<std::string_view, PinType> ports_;
-  std::unordered_map<std::string_view, PinType> nets_;
+  std::unordered_map<const IrPart*, std::unordered_map<SharedText, PinType>> pins_;
+  std::unordered_map<SharedText, PinType> ports_;
+  std::unordered_map<SharedText, PinType> nets_;
 };
 
 // What the checks ask of one set, counted once over its members.
@@ -274,7 +296,7 @@ void check_power(const IrModule& module, const std::vector<PartInstance>& instan
   for (const IrNet& net : module.nets) {
     if (net.pin_type != PinType::Power && net.pin_type != PinType::Ground) continue;
     if (tapped.contains(net.name)) continue;
-    const std::size_t index = sets.index(NetNode{NetNode::Net{net.name}});
+    const std::size_t index = sets.index(NetNode{NetNode::Net{SharedText(net.name)}});
     if (!sets.summary(index).has_pin_or_port_supply) {
       out.push_back(finding("Supply net '" + net.name + "' has no supply-type pin connected",
                             "DRC-W002", Span{}, severity_warning));
@@ -282,32 +304,35 @@ void check_power(const IrModule& module, const std::vector<PartInstance>& instan
   }
 }
 
+// Debug-text order, and index order between equal texts.
+bool before(const NetSets& sets, std::size_t a, std::size_t b) {
+  const auto order = compare_node_debug(sets.node(a), sets.node(b));
+  return order < 0 || (order == 0 && a < b);
+}
+
 // The members of a set whose type is the given one, in debug-text order. Only the members that
 // a finding names are ever ordered, so a large net without findings costs no sort.
 std::vector<std::size_t> sorted_members_of_type(const NetSets& sets, std::uint32_t set,
                                                 PinType type) {
-  std::vector<std::pair<std::string, std::size_t>> keyed;
-  for (std::size_t member : sets.members(set)) {
-    if (sets.type(member) == type) keyed.emplace_back(node_debug(sets.node(member)), member);
-  }
-  std::sort(keyed.begin(), keyed.end());
   std::vector<std::size_t> sorted;
-  sorted.reserve(keyed.size());
-  for (const auto& [debug, member] : keyed) sorted.push_back(member);
+  for (std::size_t member : sets.members(set)) {
+    if (sets.type(member) == type) sorted.push_back(member);
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [&sets](std::size_t a, std::size_t b) { return before(sets, a, b); });
   return sorted;
 }
 
 // The span of the first member, in debug-text order, that has a location; else the all-zero span.
 Span first_located_span(const NetSets& sets, const Lookup& lookup, std::uint32_t set) {
   Span span{};
-  std::string first;
+  std::size_t first = 0;
   for (std::size_t member : sets.members(set)) {
     const Span member_span = lookup.node_span(sets.node(member));
     if (is_span_zero(member_span)) continue;
-    std::string debug = node_debug(sets.node(member));
-    if (is_span_zero(span) || debug < first) {
+    if (is_span_zero(span) || before(sets, member, first)) {
       span = member_span;
-      first = std::move(debug);
+      first = member;
     }
   }
   return span;
@@ -416,9 +441,11 @@ void check_params(const std::vector<PartInstance>& instances,
 
 void check_net_usage(const IrModule& module, std::vector<SourceDiagnostic>& out) {
   if (module.nets.empty() && module.net_taps.empty()) return;
-  // Only a pin endpoint named "pin" can feed a tap, so only those instance names are kept.
-  std::unordered_set<std::string_view> tap_pins;
-  std::unordered_set<std::string_view> nets;
+  // Only a pin endpoint named "pin" can feed a tap, so only those instance names are kept. Equal
+  // long names of a module's connections share one text: each is hashed and compared without
+  // being read.
+  std::unordered_set<SharedText, SharedTextHash, std::equal_to<>> tap_pins;
+  std::unordered_set<SharedText, SharedTextHash, std::equal_to<>> nets;
   auto collect = [&](const NetNode& node) {
     if (const auto* pin = std::get_if<NetNode::InstancePin>(&node.value)) {
       if (pin->pin_name == "pin") tap_pins.insert(pin->instance_name);
@@ -489,13 +516,13 @@ std::vector<std::string> output_labels(const std::vector<NetNode>& members, cons
   return labels;
 }
 
-bool debug_text_order(const NetNode& a, const NetNode& b) { return node_debug(a) < node_debug(b); }
+bool debug_text_order(const NetNode& a, const NetNode& b) { return compare_node_debug(a, b) < 0; }
 
 std::vector<SourceDiagnostic> run_drc(const IrModule& module, const std::vector<IrPart>& parts,
                                       const DrcOptions& options) {
   PinNodes pin_nodes;
   NetMap map = build_net_map(module, parts, pin_nodes);
-  Lookup lookup(module, parts);
+  Lookup lookup(module, parts, map.names);
 
   std::vector<bool> first_of_name(module.instances.size(), false);
   {

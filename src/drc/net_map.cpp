@@ -1,8 +1,10 @@
 #include "drc/net_map.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 namespace vorn {
 
@@ -42,7 +44,7 @@ void reserve_slots(NetMap& map, std::size_t nodes) {
 // Adds the node when it is new; either way returns its index. A node passed by reference is
 // copied only when it is new: most connection endpoints name a node already there.
 template <typename Node>
-std::size_t add_node_at(NetMap& map, Node&& node) {
+std::size_t insert_node(NetMap& map, Node&& node) {
   reserve_slots(map, map.nodes.size() + 1);
   const std::uint32_t hash = slot_hash(node);
   NetMap::NodeSlot& entry = map.node_slots[probe(map, node, hash)];
@@ -54,6 +56,36 @@ std::size_t add_node_at(NetMap& map, Node&& node) {
   map.ring_next.push_back(index);
   map.nodes.push_back(std::forward<Node>(node));
   return index;
+}
+
+// Calls `visit` with each name of the node.
+template <typename Node, typename Visit>
+void for_each_name(Node& node, Visit visit) {
+  std::visit(
+      [&visit](auto& n) {
+        using N = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<N, NetNode::InstancePin> || std::is_same_v<N, NetNode::InstanceArrayPin>) {
+          visit(n.instance_name), visit(n.pin_name);
+        } else if constexpr (std::is_same_v<N, NetNode::InstanceBundleSignal>) {
+          visit(n.instance_name), visit(n.bundle_port), visit(n.signal_name);
+        } else {
+          visit(n.name);
+        }
+      },
+      node.value);
+}
+
+// `insert_node` with the node's long names taken from the map's pool first, so that an equal
+// node already there is found by identity, not by reading the names.
+std::size_t add_node_at(NetMap& map, const NetNode& node) {
+  bool long_name = false;
+  for_each_name(node, [&long_name](const SharedText& name) {
+    long_name = long_name || name.size() > SharedText::kInlineCapacity;
+  });
+  if (!long_name) return insert_node(map, node);
+  NetNode pooled = node;
+  for_each_name(pooled, [&map](SharedText& name) { name = map.names.same(name); });
+  return insert_node(map, std::move(pooled));
 }
 
 void union_at(NetMap& map, std::size_t a, std::size_t b) {
@@ -172,7 +204,7 @@ std::vector<PinType> net_types(const NetMap& map, const NetNode& node, const IrM
   return types;
 }
 
-const std::string* instance_name_of(const NetNode& node) {
+const SharedText* instance_name_of(const NetNode& node) {
   if (const auto* pin = std::get_if<NetNode::InstancePin>(&node.value)) {
     return &pin->instance_name;
   }
@@ -186,7 +218,7 @@ const std::string* instance_name_of(const NetNode& node) {
 }
 
 Span node_span(const NetNode& node, const std::vector<IrInstance>& instances) {
-  const std::string* instance_name = instance_name_of(node);
+  const SharedText* instance_name = instance_name_of(node);
   if (instance_name == nullptr) return Span{};
   for (const IrInstance& instance : instances) {
     if (instance.name == *instance_name) return instance.span.value_or(Span{});
@@ -212,30 +244,36 @@ NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts,
     instance_parts.push_back(it == part_by_name.end() ? nullptr : it->second);
     if (instance_parts.back() != nullptr) pins += instance_parts.back()->pins.size();
   }
-  // Connection endpoints mostly name nodes already there, so they only count as they come.
-  const std::size_t capacity =
-      pins + module.ports.size() + module.nets.size() + 2 * module.net_taps.size();
+  const std::size_t declared = pins + module.ports.size() + module.nets.size() + 2 * module.net_taps.size();
+  // Connection endpoints mostly name nodes already there, so the slot table, which is written
+  // whole, is sized for the declared nodes and grows as others come. The lists get room for one
+  // node per endpoint besides: memory not written costs nothing, and a map of a million nodes
+  // grown step by step would be copied each time.
+  std::size_t endpoints = 0;
+  for (const IrConnection& connection : module.connections) endpoints += connection.from.size() + connection.to.size();
 
   NetMap map;
-  map.parent.reserve(capacity);
-  map.rank.reserve(capacity);
-  map.nodes.reserve(capacity);
-  map.ring_next.reserve(capacity);
-  reserve_slots(map, capacity);
+  map.parent.reserve(declared + endpoints);
+  map.rank.reserve(declared + endpoints);
+  map.nodes.reserve(declared + endpoints);
+  map.ring_next.reserve(declared + endpoints);
+  reserve_slots(map, declared);
   pin_nodes.clear();
   pin_nodes.reserve(pins);
+  SharedTextPool& names = map.names;
   for (std::size_t i = 0; i < module.instances.size(); ++i) {
     if (instance_parts[i] == nullptr) continue;
+    const SharedText instance = names.make(module.instances[i].name);
     for (const IrPin& pin : instance_parts[i]->pins) {
-      pin_nodes.push_back(
-          add_node_at(map, NetNode{NetNode::InstancePin{module.instances[i].name, pin.name}}));
+      pin_nodes.push_back(insert_node(map, NetNode{NetNode::InstancePin{instance, names.make(pin.name)}}));
     }
   }
-  for (const IrPort& port : module.ports) add_node_at(map, NetNode{NetNode::Port{port.name}});
-  for (const IrNet& net : module.nets) add_node_at(map, NetNode{NetNode::Net{net.name}});
+  for (const IrPort& port : module.ports) insert_node(map, NetNode{NetNode::Port{names.make(port.name)}});
+  for (const IrNet& net : module.nets) insert_node(map, NetNode{NetNode::Net{names.make(net.name)}});
   for (const IrNetTap& tap : module.net_taps) {
-    const std::size_t tap_pin = add_node_at(map, NetNode{NetNode::InstancePin{tap.id, "pin"}});
-    const std::size_t net = add_node_at(map, NetNode{NetNode::Net{tap.net}});
+    const std::size_t tap_pin =
+        insert_node(map, NetNode{NetNode::InstancePin{names.make(tap.id), SharedText("pin")}});
+    const std::size_t net = insert_node(map, NetNode{NetNode::Net{names.make(tap.net)}});
     union_at(map, tap_pin, net);
   }
   std::vector<std::size_t> from;

@@ -13,6 +13,8 @@
 #include "model/part.hpp"
 #include "model/net_node.hpp"
 #include "syntax/diagnostic.hpp"
+#include "text/shared_text.hpp"
+#include "text/shared_text_pool.hpp"
 
 namespace vorn {
 
@@ -32,10 +34,14 @@ struct NetMap {
   // Each set's members as a ring through `ring_next`, spliced on union, so that the members of a
   // set are found without scanning every node.
   std::vector<std::size_t> ring_next;
+  // The long names of `nodes`: equal ones share one text, so the nodes hash and compare in
+  // constant time whatever the length of their names; tables keyed by names made here do too.
+  SharedTextPool names;
 };
 
 // The node's index, or nothing when the node is not in the map.
 std::optional<std::size_t> node_index(const NetMap& map, const NetNode& node);
+// Adds the node when it is new, its long names taken from `map.names`.
 void add_node(NetMap& map, const NetNode& node);
 std::size_t find(NetMap& map, std::size_t index);
 void union_(NetMap& map, const NetNode& a, const NetNode& b);
@@ -55,7 +61,7 @@ std::optional<PinType> node_type(const NetNode& node, const IrModule& module,
 std::vector<PinType> net_types(const NetMap& map, const NetNode& node, const IrModule& module,
                                const std::vector<IrPart>& parts);
 // The instance an instance pin, array pin or bundle signal belongs to; null for other nodes.
-const std::string* instance_name_of(const NetNode& node);
+const SharedText* instance_name_of(const NetNode& node);
 Span node_span(const NetNode& node, const std::vector<IrInstance>& instances);
 
 NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts);

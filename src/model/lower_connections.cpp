@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "syntax/span.hpp"
+#include "text/shared_text_pool.hpp"
 
 namespace vorn {
 namespace {
@@ -19,10 +20,6 @@ std::uint64_t bus_width(const BusEndpoint& bus) {
 // The k-th index of a range, counting from `start` towards `end`.
 std::uint32_t bus_index(const BusEndpoint& bus, std::uint32_t k) {
   return bus.start <= bus.end ? bus.start + k : bus.start - k;
-}
-
-NetNode array_pin(const std::string& instance, const std::string& pin, std::uint32_t index) {
-  return NetNode{NetNode::InstanceArrayPin{instance, pin, index}};
 }
 
 // "E202" for a bus endpoint too wide to expand; true when it was reported.
@@ -60,6 +57,16 @@ std::uint64_t pair_nodes(const ConnectionEndpoint& left, const ConnectionEndpoin
   return endpoint_nodes(left) + endpoint_nodes(right);
 }
 
+// How many connections one accepted pair makes, by the same rules that make them.
+std::uint64_t pair_connections(const ConnectionEndpoint& left, const ConnectionEndpoint& right) {
+  if (const auto* bus = std::get_if<BusEndpoint>(&left); bus != nullptr && std::holds_alternative<BusEndpoint>(right)) {
+    return bus_width(*bus);
+  }
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) return bulk->instances.size();
+  if (const auto* bulk = std::get_if<BulkEndpoint>(&right)) return bulk->instances.size();
+  return 1;
+}
+
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return b > UINT64_MAX - a ? UINT64_MAX : a + b;
 }
@@ -68,67 +75,85 @@ struct Statement {
   const Connection& source;
   std::vector<IrConnection>& out;
 
-  void add(std::vector<NetNode> from, std::vector<NetNode> to) {
+  void add(NodeList from, NodeList to) {
     out.push_back(
         IrConnection{source.span, std::move(from), std::move(to), source.via, source.is_equality});
   }
 };
 
-}  // namespace
+// Makes the nodes of one module's statements. The nodes of one endpoint share its names, and
+// equal long names of different endpoints share the pool's copy.
+class NodeMaker {
+ public:
+  NodeMaker(const std::vector<PortDef>& ports, const std::vector<NetDef>& nets) {
+    for (const PortDef& port : ports) ports_.insert(port.name);
+    for (const NetDef& net : nets) nets_.insert(net.name);
+  }
 
-std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const DeclaredNames& ports,
-                                    const DeclaredNames& nets) {
-  std::vector<NetNode> nodes;
-  std::visit(
-      [&](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, InstancePinRef>) {
-          nodes.push_back(NetNode{NetNode::InstancePin{e.instance, e.pin}});
-        } else if constexpr (std::is_same_v<E, ArrayPinRef>) {
-          nodes.push_back(array_pin(e.instance, e.pin, e.index));
-        } else if constexpr (std::is_same_v<E, BulkEndpoint>) {
-          nodes.reserve(e.instances.size());
-          for (const std::string& instance : e.instances) {
-            nodes.push_back(NetNode{NetNode::InstancePin{instance, e.pin}});
-          }
-        } else if constexpr (std::is_same_v<E, BusEndpoint>) {
-          const std::uint64_t width = bus_width(e);
-          nodes.reserve(width);
-          for (std::uint64_t k = 0; k < width; ++k) {
-            nodes.push_back(
-                array_pin(e.instance, e.pin, bus_index(e, static_cast<std::uint32_t>(k))));
-          }
-        } else {
-          if (ports.contains(e.name) || !nets.contains(e.name)) {
-            nodes.push_back(NetNode{NetNode::Port{e.name}});
+  SharedText name(std::string_view text) { return names_.make(text); }
+
+  // The nodes one endpoint stands for. A bus range lists its indices from `start` towards `end`,
+  // downwards when written from the high index; its width is not limited here.
+  std::vector<NetNode> nodes(const ConnectionEndpoint& endpoint) {
+    std::vector<NetNode> nodes;
+    std::visit(
+        [&](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, InstancePinRef>) {
+            nodes.push_back(NetNode{NetNode::InstancePin{name(e.instance), name(e.pin)}});
+          } else if constexpr (std::is_same_v<E, ArrayPinRef>) {
+            nodes.push_back(NetNode{NetNode::InstanceArrayPin{name(e.instance), name(e.pin), e.index}});
+          } else if constexpr (std::is_same_v<E, BulkEndpoint>) {
+            nodes.reserve(e.instances.size());
+            const SharedText pin = name(e.pin);
+            for (const std::string& instance : e.instances) {
+              nodes.push_back(NetNode{NetNode::InstancePin{name(instance), pin}});
+            }
+          } else if constexpr (std::is_same_v<E, BusEndpoint>) {
+            const std::uint64_t width = bus_width(e);
+            nodes.reserve(width);
+            const SharedText instance = name(e.instance);
+            const SharedText pin = name(e.pin);
+            for (std::uint64_t k = 0; k < width; ++k) {
+              nodes.push_back(NetNode{
+                  NetNode::InstanceArrayPin{instance, pin, bus_index(e, static_cast<std::uint32_t>(k))}});
+            }
+          } else if (ports_.contains(e.name) || !nets_.contains(e.name)) {
+            nodes.push_back(NetNode{NetNode::Port{name(e.name)}});
           } else {
-            nodes.push_back(NetNode{NetNode::Net{e.name}});
+            nodes.push_back(NetNode{NetNode::Net{name(e.name)}});
           }
-        }
-      },
-      endpoint);
-  return nodes;
-}
+        },
+        endpoint);
+    return nodes;
+  }
+
+ private:
+  DeclaredNames ports_;
+  DeclaredNames nets_;
+  SharedTextPool names_;
+};
+
+}  // namespace
 
 std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
                                             const std::vector<PortDef>& ports,
                                             const std::vector<NetDef>& nets,
                                             LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics) {
-  DeclaredNames port_names;
-  DeclaredNames net_names;
-  for (const PortDef& port : ports) port_names.insert(port.name);
-  for (const NetDef& net : nets) net_names.insert(net.name);
-
-  std::vector<IrConnection> connections;
-  connections.reserve(statements.size());  // most statements join two endpoints: one connection each
-  std::vector<std::size_t> accepted;  // the first endpoint of each pair that passed its checks
+  // First the checks of every statement, so that one over the budget makes nothing at all; then
+  // the connections of the pairs that passed, their list made at its full size at once.
+  struct Pair {
+    const Connection* statement;
+    std::size_t left;  // the index of its first endpoint
+  };
+  std::vector<Pair> accepted;
+  std::uint64_t connection_count = 0;
   for (const Connection& connection : statements) {
     const auto& endpoints = connection.endpoints;
-    // First the checks of every pair and the count of what the accepted ones would make, so a
-    // statement over the budget makes nothing at all.
-    accepted.clear();
+    const std::size_t first_pair = accepted.size();
     std::uint64_t nodes = 0;
+    std::uint64_t made = 0;
     for (std::size_t i = 0; i + 1 < endpoints.size(); ++i) {
       const ConnectionEndpoint& left = endpoints[i];
       const ConnectionEndpoint& right = endpoints[i + 1];
@@ -147,44 +172,53 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
           continue;
         }
       }
-      accepted.push_back(i);
+      accepted.push_back({&connection, i});
       nodes = saturating_add(nodes, pair_nodes(left, right));
+      made += pair_connections(left, right);
     }
     if (nodes > max_file_endpoint_nodes - budget.endpoint_nodes) {
-      diagnostics.push_back(diagnostic_error_owned("connection statement would make " +
-                                                       std::to_string(nodes) +
-                                                       " endpoints (limit 1000000 per file)",
-                                                   connection.span, "E203"));
+      // A statement that would fit in an empty file is refused for what the file already has.
+      std::string message = "connection statement would make " + std::to_string(nodes) + " endpoints";
+      if (nodes <= max_file_endpoint_nodes) {
+        message += "; the file already has " + std::to_string(budget.endpoint_nodes);
+      }
+      diagnostics.push_back(
+          diagnostic_error_owned(message + " (limit 1000000 per file)", connection.span, "E203"));
+      accepted.resize(first_pair);
       continue;
     }
     budget.endpoint_nodes += nodes;
+    connection_count += made;
+  }
 
-    Statement statement{connection, connections};
-    for (const std::size_t i : accepted) {
-      const ConnectionEndpoint& left = endpoints[i];
-      const ConnectionEndpoint& right = endpoints[i + 1];
-      const auto* left_bus = std::get_if<BusEndpoint>(&left);
-      const auto* right_bus = std::get_if<BusEndpoint>(&right);
-      if (left_bus != nullptr && right_bus != nullptr) {
-        const std::uint64_t width = bus_width(*left_bus);
-        for (std::uint32_t k = 0; k < width; ++k) {
-          statement.add({array_pin(left_bus->instance, left_bus->pin, bus_index(*left_bus, k))},
-                        {array_pin(right_bus->instance, right_bus->pin, bus_index(*right_bus, k))});
-        }
-      } else if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) {
-        const std::vector<NetNode> to = lower_endpoint(right, port_names, net_names);
-        for (const std::string& instance : bulk->instances) {
-          statement.add({NetNode{NetNode::InstancePin{instance, bulk->pin}}}, to);
-        }
-      } else if (const auto* right_bulk = std::get_if<BulkEndpoint>(&right)) {
-        const std::vector<NetNode> from = lower_endpoint(left, port_names, net_names);
-        for (const std::string& instance : right_bulk->instances) {
-          statement.add(from, {NetNode{NetNode::InstancePin{instance, right_bulk->pin}}});
-        }
-      } else {
-        statement.add(lower_endpoint(left, port_names, net_names),
-                      lower_endpoint(right, port_names, net_names));
+  NodeMaker make(ports, nets);
+  std::vector<IrConnection> connections;
+  connections.reserve(connection_count);
+  for (const auto& [source, i] : accepted) {
+    Statement statement{*source, connections};
+    const ConnectionEndpoint& left = source->endpoints[i];
+    const ConnectionEndpoint& right = source->endpoints[i + 1];
+    const auto* left_bus = std::get_if<BusEndpoint>(&left);
+    const auto* right_bus = std::get_if<BusEndpoint>(&right);
+    if (left_bus != nullptr && right_bus != nullptr) {
+      const std::uint64_t width = bus_width(*left_bus);
+      const SharedText left_instance = make.name(left_bus->instance);
+      const SharedText left_pin = make.name(left_bus->pin);
+      const SharedText right_instance = make.name(right_bus->instance);
+      const SharedText right_pin = make.name(right_bus->pin);
+      for (std::uint32_t k = 0; k < width; ++k) {
+        statement.add(
+            NodeList(NetNode{NetNode::InstanceArrayPin{left_instance, left_pin, bus_index(*left_bus, k)}}),
+            NodeList(NetNode{NetNode::InstanceArrayPin{right_instance, right_pin, bus_index(*right_bus, k)}}));
       }
+    } else if (std::holds_alternative<BulkEndpoint>(left)) {
+      const NodeList to = make.nodes(right);
+      for (NetNode& from : make.nodes(left)) statement.add(NodeList(std::move(from)), to);
+    } else if (std::holds_alternative<BulkEndpoint>(right)) {
+      const NodeList from = make.nodes(left);
+      for (NetNode& to : make.nodes(right)) statement.add(from, NodeList(std::move(to)));
+    } else {
+      statement.add(make.nodes(left), make.nodes(right));
     }
   }
   return connections;

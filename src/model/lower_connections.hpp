@@ -27,16 +27,13 @@ using DeclaredNames = std::unordered_set<std::string_view>;
 // The connections of `statements` in statement order; "E201" (bus widths differ), "E202" (bus
 // range too wide) and "E203" (the file's endpoint budget would be passed) are appended to
 // `diagnostics`. A bare name is a port when `ports` declares it, else a net when `nets` does, else
-// a port. The nodes made are added to `budget.endpoint_nodes`.
+// a port. The nodes made are added to `budget.endpoint_nodes`. The nodes' equal names share one
+// text, so a node costs the same whatever the length of its names, and equal long names compare
+// equal without being read.
 std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
                                             const std::vector<PortDef>& ports,
                                             const std::vector<NetDef>& nets,
                                             LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics);
-
-// The nodes one endpoint stands for. A bus range lists its indices from `start` towards `end`,
-// downwards when written from the high index; its width is not limited here.
-std::vector<NetNode> lower_endpoint(const ConnectionEndpoint& endpoint, const DeclaredNames& ports,
-                                    const DeclaredNames& nets);
 
 }  // namespace vorn

@@ -7,13 +7,14 @@
 
 #include "model/ir_module.hpp"
 #include "model/net_node.hpp"
+#include "text/shared_text.hpp"
 
 namespace vorn {
 
 // One instance's pin overrides, looked up by pin and by alias.
 struct InstanceAliases {
-  std::map<std::string, std::string> overrides;                  // pin name to alias
-  std::map<std::string, std::string, std::less<>> pin_of_alias;  // alias to the pin it renames to
+  std::map<std::string, std::string, std::less<>> overrides;  // pin name to alias
+  std::map<std::string, SharedText, std::less<>> pin_of_alias;  // alias to the pin it renames to
 };
 
 // Instance name to that instance's aliases.
@@ -28,7 +29,7 @@ PinAliasMap collect_pin_aliases(const IrModule& module);
 void resolve_pin_aliases(const PinAliasMap& aliases, NetNode& node);
 
 // Applies resolve_pin_aliases to every endpoint of the module's electrical connections; bundle
-// connections keep their names as written.
+// connections keep their names as written. Each distinct pair of names is looked up once.
 void resolve_module_pin_aliases(IrModule& module);
 
 }  // namespace vorn

@@ -12,7 +12,8 @@ SharedText::SharedText(std::string_view text) : bytes_{} {
     return;
   }
   void* storage = ::operator new(offsetof(Block, data) + text.size());
-  Block* block = ::new (storage) Block{{1}, text.size(), {}};
+  Block* block =
+      ::new (storage) Block{{1}, std::hash<std::string_view>()(text), text.size(), {}};
   std::memcpy(block->data, text.data(), text.size());
   std::memcpy(bytes_, &block, sizeof block);
   bytes_[kInlineCapacity] = static_cast<char>(kShared);

@@ -52,9 +52,15 @@ class SharedText {
     return a.view() <=> b;
   }
 
+  // std::hash of the text; a long text's is computed once, when its block is made.
+  std::size_t hash() const noexcept {
+    return is_shared() ? block()->hash : std::hash<std::string_view>()(view());
+  }
+
  private:
   struct Block {
     std::atomic<std::size_t> references;
+    std::size_t hash;
     std::size_t size;
     char data[1];  // `size` bytes
   };
@@ -75,7 +81,19 @@ static_assert(sizeof(SharedText) == 16);
 
 template <>
 struct std::hash<vorn::SharedText> {
-  std::size_t operator()(const vorn::SharedText& text) const noexcept {
-    return std::hash<std::string_view>()(text.view());
+  std::size_t operator()(const vorn::SharedText& text) const noexcept { return text.hash(); }
+};
+
+namespace vorn {
+
+// Hashes shared and plain texts alike, so that a table keyed by shared texts (with
+// std::equal_to<>) can be asked with a plain one without making a shared text of it.
+struct SharedTextHash {
+  using is_transparent = void;
+  std::size_t operator()(const SharedText& text) const noexcept { return text.hash(); }
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>()(text);
   }
 };
+
+}  // namespace vorn

@@ -157,11 +157,11 @@ TEST(BundleLinks, SidesThatAreNoBundlePortDropTheLink) {
   EXPECT_EQ(checked.connections, std::vector<std::string>{"u1.spi_CLK -> u2.spi_CLK"});
 }
 
-NetNode pin(std::string instance, std::string name) {
-  return NetNode{NetNode::InstancePin{std::move(instance), std::move(name)}};
+NetNode pin(std::string_view instance, std::string_view name) {
+  return NetNode{NetNode::InstancePin{SharedText(instance), SharedText(name)}};
 }
-NetNode signal(std::string instance, std::string port, std::string name) {
-  return NetNode{NetNode::InstanceBundleSignal{std::move(instance), std::move(port), std::move(name)}};
+NetNode signal(std::string_view instance, std::string_view port, std::string_view name) {
+  return NetNode{NetNode::InstanceBundleSignal{SharedText(instance), SharedText(port), SharedText(name)}};
 }
 IrConnection connection(std::vector<NetNode> from, std::vector<NetNode> to, std::optional<Span> span,
                         bool is_equality = false) {
@@ -240,8 +240,8 @@ TEST(BundleLinks, LinkSidesOfSeveralNodesAndUndefinedTypes) {
   const Checked checked = hand.check({
       connection({pin("u1", "bus"), pin("u2", "bus")}, {pin("u2", "bus")}, at, true),
       connection({pin("u1", "bus")}, {}, at, true),
-      connection({NetNode{NetNode::Port{"ghost"}}}, {pin("u1", "ghost")}, std::nullopt, true),
-      connection({NetNode{NetNode::Port{"ghost"}}}, {pin("u1", "bus")}, at, true),
+      connection({NetNode{NetNode::Port{SharedText("ghost")}}}, {pin("u1", "ghost")}, std::nullopt, true),
+      connection({NetNode{NetNode::Port{SharedText("ghost")}}}, {pin("u1", "bus")}, at, true),
       connection({pin("u2", "spi")}, {pin("u1", "spi")}, at, true),
   });
   EXPECT_EQ(checked.findings,
@@ -256,8 +256,8 @@ TEST(BundleLinks, LinkSidesOfSeveralNodesAndUndefinedTypes) {
 
 TEST(BundleLinks, KeysAndNames) {
   EXPECT_EQ(bundle_endpoint_key({pin("u1", "bus")}, "Top"), (BundleEndpointKey{"u1", "bus", false}));
-  EXPECT_EQ(bundle_endpoint_key({NetNode{NetNode::Port{"bus"}}}, "Top"), (BundleEndpointKey{"Top", "bus", true}));
-  EXPECT_FALSE(bundle_endpoint_key({NetNode{NetNode::Net{"bus"}}}, "Top"));
+  EXPECT_EQ(bundle_endpoint_key({NetNode{NetNode::Port{SharedText("bus")}}}, "Top"), (BundleEndpointKey{"Top", "bus", true}));
+  EXPECT_FALSE(bundle_endpoint_key({NetNode{NetNode::Net{SharedText("bus")}}}, "Top"));
   EXPECT_FALSE(bundle_endpoint_key({signal("u1", "bus", "SDA")}, "Top"));
   EXPECT_FALSE(bundle_endpoint_key({}, "Top"));
 
@@ -268,7 +268,7 @@ TEST(BundleLinks, KeysAndNames) {
   EXPECT_EQ(bundle_type_of(ports, "ab", "c"), "Spi");
   EXPECT_FALSE(bundle_type_of(ports, "a", "bc"));
 
-  EXPECT_EQ(expand_bundle_endpoint("Top", "bus", "SCL", true), NetNode{NetNode::Port{"bus_SCL"}});
+  EXPECT_EQ(expand_bundle_endpoint("Top", "bus", "SCL", true), NetNode{NetNode::Port{SharedText("bus_SCL")}});
   EXPECT_EQ(expand_bundle_endpoint("u1", "bus", "SCL", false), pin("u1", "bus_SCL"));
 }
 

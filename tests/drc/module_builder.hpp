@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,17 +15,17 @@
 
 namespace vorn::testing {
 
-inline NetNode pin(std::string instance, std::string pin_name) {
-  return NetNode{NetNode::InstancePin{std::move(instance), std::move(pin_name)}};
+inline NetNode pin(std::string_view instance, std::string_view pin_name) {
+  return NetNode{NetNode::InstancePin{SharedText(instance), SharedText(pin_name)}};
 }
-inline NetNode element(std::string instance, std::string pin_name, std::uint32_t index) {
-  return NetNode{NetNode::InstanceArrayPin{std::move(instance), std::move(pin_name), index}};
+inline NetNode element(std::string_view instance, std::string_view pin_name, std::uint32_t index) {
+  return NetNode{NetNode::InstanceArrayPin{SharedText(instance), SharedText(pin_name), index}};
 }
-inline NetNode signal(std::string instance, std::string port, std::string name) {
-  return NetNode{NetNode::InstanceBundleSignal{std::move(instance), std::move(port), std::move(name)}};
+inline NetNode signal(std::string_view instance, std::string_view port, std::string_view name) {
+  return NetNode{NetNode::InstanceBundleSignal{SharedText(instance), SharedText(port), SharedText(name)}};
 }
-inline NetNode port(std::string name) { return NetNode{NetNode::Port{std::move(name)}}; }
-inline NetNode net(std::string name) { return NetNode{NetNode::Net{std::move(name)}}; }
+inline NetNode port(std::string_view name) { return NetNode{NetNode::Port{SharedText(name)}}; }
+inline NetNode net(std::string_view name) { return NetNode{NetNode::Net{SharedText(name)}}; }
 
 // A span on its own line, so that a finding's line tells which element it belongs to.
 inline Span line_span(std::uint32_t line) { return Span{line * 100, line * 100 + 10, line, 1}; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "drc/net_map.hpp"
@@ -119,6 +121,32 @@ TEST(NetMap, MembersEqualAFullScan) {
       EXPECT_EQ(has_connections(map, map.nodes[i]), other);
     }
   }
+}
+
+// The map's nodes refer to one copy of each long name, whether it came from a declaration or from
+// endpoints whose names were made apart, so that equal nodes are found without reading the names.
+TEST(NetMap, NodesShareOneCopyOfEachLongName) {
+  const std::string long_name(3000, 'L');
+  const std::string long_pin(40, 'P');
+  const std::vector<IrPart> parts = {make_part("R", {{"1", PinType::Passive}, {long_pin.c_str(), PinType::Passive}})};
+  ModuleBuilder builder;
+  builder.instance(long_name, "R").net_(long_name, PinType::Passive);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    builder.connect({element(long_name, long_pin, i), pin(long_name, long_pin)}, {net(long_name), pin(long_name, "1")});
+  }
+  const NetMap map = build_net_map(builder.build(), parts);
+  ASSERT_EQ(map.nodes.size(), 3u + 4u);
+  EXPECT_EQ(map.nodes[0], pin(long_name, "1"));
+  const SharedText& name = std::get<NetNode::InstancePin>(map.nodes[0].value).instance_name;
+  const SharedText& pin_name = std::get<NetNode::InstancePin>(map.nodes[1].value).pin_name;
+  EXPECT_TRUE(std::get<NetNode::Net>(map.nodes[2].value).name.shares_block_with(name));
+  for (std::size_t i = 3; i < map.nodes.size(); ++i) {
+    const auto& element_node = std::get<NetNode::InstanceArrayPin>(map.nodes[i].value);
+    EXPECT_TRUE(element_node.instance_name.shares_block_with(name));
+    EXPECT_TRUE(element_node.pin_name.shares_block_with(pin_name));
+  }
+  // Every endpoint found its node: one net of them all.
+  EXPECT_EQ(net_members(map, net(long_name)).size(), map.nodes.size());
 }
 
 TEST(NetMap, TypesAndSpans) {

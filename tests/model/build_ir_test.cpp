@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/build_ir.hpp"
@@ -210,11 +211,11 @@ TEST(BuildIr, OperationFailuresSpanTheWholeChain) {
   }
 }
 
-NetNode pin(std::string instance, std::string name) {
-  return NetNode{NetNode::InstancePin{std::move(instance), std::move(name)}};
+NetNode pin(std::string_view instance, std::string_view name) {
+  return NetNode{NetNode::InstancePin{SharedText(instance), SharedText(name)}};
 }
-NetNode element(std::string instance, std::string name, std::uint32_t index) {
-  return NetNode{NetNode::InstanceArrayPin{std::move(instance), std::move(name), index}};
+NetNode element(std::string_view instance, std::string_view name, std::uint32_t index) {
+  return NetNode{NetNode::InstanceArrayPin{SharedText(instance), SharedText(name), index}};
 }
 IrInstance instance(std::string name, std::map<std::string, std::string> overrides) {
   IrInstance inst;
@@ -243,8 +244,8 @@ TEST(PinAliases, EndpointsNamingAnAliasTakeThePinName) {
   module.connections = {
       connection({pin("U1", "VIN"), pin("U1", "VCC")}, {pin("U2", "X"), pin("U2", "Y")}),
       connection({pin("U3", "OLD"), pin("U3", "NEW")}, {element("U4", "DATA", 3), pin("U5", "VIN")}),
-      connection({NetNode{NetNode::Port{"VIN"}}, NetNode{NetNode::Net{"DATA"}}},
-                 {NetNode{NetNode::InstanceBundleSignal{"U1", "VIN", "VIN"}}}),
+      connection({NetNode{NetNode::Port{SharedText("VIN")}}, NetNode{NetNode::Net{SharedText("DATA")}}},
+                 {NetNode{NetNode::InstanceBundleSignal{SharedText("U1"), SharedText("VIN"), SharedText("VIN")}}}),
       connection({pin("U6", "SHARED")}, {element("U6", "SHARED", 0)}),
   };
   module.bundle_connections = {connection({pin("U1", "VIN")}, {pin("U4", "DATA")})};

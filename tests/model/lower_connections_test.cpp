@@ -2,6 +2,7 @@
 // bare names as ports or nets, and the bus findings.
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "model/build_ir.hpp"
@@ -152,19 +153,24 @@ TEST(LowerConnections, EndpointBudget) {
       // A refused statement leaves the budget to later ones that fit.
       {999997, "U1.D[0:1] -> U2.D[0:1]\nU1.A -> U2.A\nU3.A -> U4.A",
        {"U1.A -> U2.A"},
-       {"E203|connection statement would make 4 endpoints (limit 1000000 per file)|11:1",
-        "E203|connection statement would make 2 endpoints (limit 1000000 per file)|13:1"},
+       {"E203|connection statement would make 4 endpoints; the file already has 999997 (limit 1000000 per file)|11:1",
+        "E203|connection statement would make 2 endpoints; the file already has 999999 (limit 1000000 per file)|13:1"},
        999999},
       // Pairs refused for their widths count nothing, and their findings come first.
       {999998, "U1.D[0:3] -> U2.D[0:1]\nU1.A -> U2.A", {"U1.A -> U2.A"},
        {"E201|bus width mismatch: 4 vs 2|11:1"}, 1000000},
       {999998, "U1.D[0:3] -> U2.D[0:1] -> U3.D[0:1]", {},
        {"E201|bus width mismatch: 4 vs 2|11:1",
-        "E203|connection statement would make 4 endpoints (limit 1000000 per file)|11:1"},
+        "E203|connection statement would make 4 endpoints; the file already has 999998 (limit 1000000 per file)|11:1"},
        999998},
       {999999, "U1.D[0:65536] -> GND", {}, {"E202|bus range too wide: 65537 elements (limit 65536)|11:1"}, 999999},
       // Bracketed lists on both sides: each left instance meets the whole right list.
       {999994, "[U1, U2].A -> [U3, U4].B", {"U1.A -> U3.B U4.B", "U2.A -> U3.B U4.B"}, {}, 1000000},
+      // A range against one endpoint can make an odd count: one node short of the limit, and one over.
+      {999997, "U1.D[0:1] -> GND", {"U1.D[0] U1.D[1] -> net:GND"}, {}, 1000000},
+      {999998, "U1.D[0:1] -> GND", {},
+       {"E203|connection statement would make 3 endpoints; the file already has 999998 (limit 1000000 per file)|11:1"},
+       999998},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -192,10 +198,63 @@ TEST(LowerConnections, EndpointBudgetSpansTheFile) {
   EXPECT_TRUE(ir.modules[2].connections.empty());
   ASSERT_EQ(render(ir.diagnostics),
             std::vector<std::string>{
-                "E203|connection statement would make 2 endpoints (limit 1000000 per file)|22:1"});
+                "E203|connection statement would make 2 endpoints; the file already has 1000000 (limit 1000000 per file)|22:1"});
   EXPECT_EQ(ir.diagnostics[0].span, test::span_for(text, "U3.A -> U4.A"));
   EXPECT_EQ(ir.diagnostics[0].severity, severity_error);
   EXPECT_EQ(ir.diagnostics[0].kind, FindingKind::Other);
+}
+
+TEST(LowerConnections, EndpointBudgetIsExactAcrossModulesAndBundles) {
+  // Module A takes 917 504 nodes; module B's connections 3 more, so its bundles block's statement
+  // would make the file's total 1 000 001 and is refused; module C's blocks then reach 1 000 000
+  // exactly, connections first, and module D gets nothing.
+  std::string text = "module A {\nconnections {\n";
+  for (int i = 0; i < 7; ++i) text += "U1.D[0:65535] -> U2.D[0:65535]\n";
+  text += "}\n}\nmodule B {\nbundles {\nU1.D[0:41246] -> U2.D[0:41246]\n}\nconnections {\nU1.D[0:1] -> GND\n}\n}\n"
+          "module C {\nbundles {\nU1.D[0:1] -> GND\n}\nconnections {\nU1.D[0:41244] -> U2.D[0:41244]\n}\n}\n"
+          "module D {\nconnections {\nU3.A -> U4.A\n}\n}\n";
+  const ParseResult parsed = parse_source(text);
+  ASSERT_EQ(render(parsed.diagnostics), std::vector<std::string>{});
+  const IrFile ir = build_ir(parsed.ast, text);
+  ASSERT_EQ(ir.modules.size(), 4u);
+  EXPECT_EQ(ir.modules[1].connections.size(), 1u);
+  EXPECT_TRUE(ir.modules[1].bundle_connections.empty());
+  EXPECT_EQ(ir.modules[2].connections.size(), 41245u);
+  EXPECT_EQ(ir.modules[2].bundle_connections.size(), 1u);
+  EXPECT_TRUE(ir.modules[3].connections.empty());
+  EXPECT_EQ(render(ir.diagnostics),
+            (std::vector<std::string>{
+                "E203|connection statement would make 82494 endpoints; the file already has 917507 (limit 1000000 per "
+                "file)|14:1",
+                "E203|connection statement would make 2 endpoints; the file already has 1000000 (limit 1000000 per "
+                "file)|30:1"}));
+}
+
+// However long a name, the nodes that carry it refer to one copy of it: the nodes of one
+// statement, and those of every statement of the module that writes the name.
+TEST(LowerConnections, NodesShareOneCopyOfALongName) {
+  const std::string name(16000, 'N');
+  Lowered lowered = lower(module_text("[U1, U2, U3].A -> " + name + ".D[0:99]\n" + name + ".D[0:9] -> " + name +
+                                      ".E[0:9]\nU1.A -> " + name + ".P"));
+  ASSERT_TRUE(lowered.diagnostics.empty());
+  const SharedText* first = nullptr;
+  std::size_t nodes = 0;
+  for (const IrConnection& connection : lowered.connections) {
+    for (const auto* side : {&connection.from, &connection.to}) {
+      for (const NetNode& node : *side) {
+        const SharedText* instance = nullptr;
+        if (const auto* pin = std::get_if<NetNode::InstancePin>(&node.value)) instance = &pin->instance_name;
+        if (const auto* element = std::get_if<NetNode::InstanceArrayPin>(&node.value)) instance = &element->instance_name;
+        ASSERT_NE(instance, nullptr);
+        if (instance->size() <= SharedText::kInlineCapacity) continue;
+        if (first == nullptr) first = instance;
+        EXPECT_TRUE(instance->shares_block_with(*first));
+        ++nodes;
+      }
+    }
+  }
+  EXPECT_EQ(nodes, 3u * 100u + 10u + 10u + 1u);
+  EXPECT_EQ(first->view(), name);
 }
 
 }  // namespace

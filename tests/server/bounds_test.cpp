@@ -81,14 +81,15 @@ std::vector<HostileCase> hostile_cases() {
                       {chain, "E203", "connection statement would make 1048576 endpoints (limit 1000000 per file)"}}});
   }
   {
-    // Seven lines fit (917 504 nodes); each later one is refused on its own.
+    // Seven lines fit (917 504 nodes); each later one is refused for what they took.
     std::string lines;
     HostileCase c{"many_bus_lines", "", {}};
     for (int i = 0; i < 10; ++i) {
       lines += "    " + bus_pair(i, i + 1) + "\n";
       if (i >= 7) {
         c.findings.push_back({bus_pair(i, i + 1), "E203",
-                              "connection statement would make 131072 endpoints (limit 1000000 per file)"});
+                              "connection statement would make 131072 endpoints; the file already has 917504 "
+                              "(limit 1000000 per file)"});
       }
     }
     c.text = connections_module(lines + "    " + mismatch + "\n");

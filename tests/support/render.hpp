@@ -29,7 +29,7 @@ inline std::vector<std::string> render(const std::vector<SourceDiagnostic>& diag
 // "U1.A U2.A -> net:GND", or with "==" for an equality link.
 inline std::string render(const IrConnection& connection) {
   std::string out;
-  auto nodes = [&out](const std::vector<NetNode>& list) {
+  auto nodes = [&out](const NodeList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (i > 0) out += ' ';
       out += node_display(list[i]);
