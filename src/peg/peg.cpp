@@ -1221,25 +1221,23 @@ Error placed(Error error, std::string_view text) {
 }  // namespace
 
 Position locate(std::string_view text, std::uint64_t position) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  const std::size_t target = std::min<std::uint64_t>(position, n);
+  const std::size_t target = std::min<std::uint64_t>(position, text.size());
+  const std::string_view before = text.substr(0, target);
   Position out;
-  std::size_t i = 0;
-  while (i < target) {
-    if (p[i] == '\n') {
-      ++out.line;
-      out.column = 1;
-      ++i;
-    } else if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
-      // The pair ends one line; a position between the two already counts as the next line.
-      ++out.line;
-      out.column = 1;
-      i += 2;
-    } else {
-      ++out.column;
-      i += utf8_char_length(p + i, n - i);
-    }
+  out.line += static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+  // A carriage return and line feed end one line together; a position between the two already
+  // counts as the next line.
+  if (before.ends_with('\r') && text.substr(target).starts_with('\n')) {
+    ++out.line;
+    return out;
+  }
+  // No character holds a line feed, so the characters of the last line are stepped from its start
+  // as from the start of the text; a lone carriage return is one of them.
+  const std::size_t line_feed = before.rfind('\n');
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = line_feed == std::string_view::npos ? 0 : line_feed + 1; i < target;
+       i += utf8_char_length(p + i, text.size() - i)) {
+    ++out.column;
   }
   return out;
 }
