@@ -1193,8 +1193,8 @@ Error placed(Error error, std::string_view text) {
 
 // What the generated parser says, when the grammar has one and the options allow it: the tree of a
 // text it parsed within the bounds, or the error of one it does not accept. Nothing where it cannot
-// say exactly: near the nesting bound, past the node bound, out of memory, or for an entry without
-// a recording form. The interpreter then runs (after a `sink` reset).
+// say exactly: near the nesting bound, past the node bound, out of memory, or for a text it does
+// not accept when it has no recording form. The interpreter then runs (after a `sink` reset).
 std::optional<std::variant<Tree, Error>> run_compiled(const Grammar::Impl& g, RuleId entry,
                                                       std::string_view text,
                                                       const ParseOptions& options, NodeSink* sink) {
