@@ -1,6 +1,7 @@
 // Parse throughput from `file` on about 1 MB of realistic source text, next to nlohmann::json
-// parsing a JSON document of similar size; the last line gives the ratio of the two throughputs
-// measured in the same run.
+// parsing a JSON document of similar size; then the same text parsed as the server parses it
+// (handing the items over), as it is and with an unfinished module at its end, as while someone
+// types one. The last lines give the ratios of the throughputs measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,6 +110,34 @@ void BM_ParseVornFile(benchmark::State& state) {
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
+// Drops the items a parse hands over.
+struct DroppedItems final : vorn::FileItemSink {
+  void item(vorn::ParseNode) override {}
+  void reset() override {}
+};
+
+// `text` parsed as the server parses it, handing the items over; `fails` says whether it must fail.
+void parse_items(benchmark::State& state, const std::string& text, bool fails) {
+  DroppedItems items;
+  if (vorn::GrammarParser::parse_file(text, 0, items).has_value() != fails) {
+    state.SkipWithError(fails ? "the text parses" : "the text does not parse");
+    return;
+  }
+  for (auto _ : state) {
+    auto error = vorn::GrammarParser::parse_file(text, 0, items);
+    benchmark::DoNotOptimize(error);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_ParseVornFileItems(benchmark::State& state) { parse_items(state, source(), false); }
+
+void BM_ParseVornFileUnfinished(benchmark::State& state) {
+  static const std::string text = source() + "module Unfinished {\n";
+  parse_items(state, text, true);
+}
+
 void BM_ParseJsonYardstick(benchmark::State& state) {
   const std::string& text = json_text();
   for (auto _ : state) {
@@ -136,6 +165,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_ParseVornFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseVornFileItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseVornFileUnfinished)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsonYardstick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -146,7 +177,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto vorn = reporter.throughput.find("BM_ParseVornFile");
   const auto json = reporter.throughput.find("BM_ParseJsonYardstick");
+  const auto items = reporter.throughput.find("BM_ParseVornFileItems");
+  const auto unfinished = reporter.throughput.find("BM_ParseVornFileUnfinished");
   if (vorn != reporter.throughput.end() && json != reporter.throughput.end() && json->second > 0)
     std::printf("vorn grammar / nlohmann::json throughput: %.2fx\n", vorn->second / json->second);
+  if (items != reporter.throughput.end() && unfinished != reporter.throughput.end() &&
+      unfinished->second > 0) {
+    std::printf("items handed over, valid text / unfinished module throughput: %.2fx\n",
+                items->second / unfinished->second);
+  }
   return 0;
 }

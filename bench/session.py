@@ -22,7 +22,9 @@ runs each sub-command with each binary in turn, --rounds times, so their figures
                 each of 20 open documents of 10,000 lines adds
   instructions  instructions per keystroke (valgrind --tool=cachegrind --cache-sim=no) at 10,000
                 and 100,000 lines: a session of didOpen and K keystrokes less the same session
-                without the keystrokes, divided by K
+                without the keystrokes, divided by K; --broken gives the document a syntax error
+                (an unfinished module at its end, a bad line in the middle of its first module, or
+                one at its start), as while someone types new code
   finding-instructions  the same for the documents of findings (their ratio, free of noise)
   all           each of the above in turn
 
@@ -291,6 +293,23 @@ def memory(args, directory, binary):
           f"{each / size:.1f}x the text")
 
 
+def broken(text, where):
+    """`text` with a syntax error `where` ("end", "middle" of the first module, "start"), or as it
+    is ("none")."""
+    lines = text.splitlines(keepends=True)
+    if where == "end":
+        return text + "module Unfinished {\n"
+    if where == "middle":
+        first = lines.index("module Top {\n")
+        last = lines.index("}\n", first)
+        at = (first + last) // 2
+    elif where == "start":
+        at = 1  # below the version header
+    else:
+        return text
+    return "".join(lines[:at] + ["    ! broken\n"] + lines[at:])
+
+
 def instructions_of(args, directory, binary, text, keystrokes, name):
     """Instructions of a whole session under cachegrind: didOpen, then `keystrokes` changes."""
     out = os.path.join(directory, f"cachegrind.{name}")
@@ -316,10 +335,10 @@ def per_keystroke(args, directory, binary, text, name):
 
 def instructions(args, directory, binary):
     print(f"instructions per keystroke: sessions with {args.keystrokes} keystrokes less sessions "
-          f"without, under cachegrind")
+          f"without, under cachegrind; syntax error: {args.broken}")
     counts = []
     for line_count in args.lines:
-        text = args.document(line_count)
+        text = broken(args.document(line_count), args.broken)
         each, base = per_keystroke(args, directory, binary, text, f"lines{line_count}")
         counts.append(each)
         size = len(text.encode())
@@ -368,6 +387,8 @@ def main():
     parser.add_argument("--interval", type=float, default=0.150, help="seconds between changes")
     parser.add_argument("--documents", type=int, default=20, help="open documents of memory")
     parser.add_argument("--keystrokes", type=int, default=3, help="keystrokes of instructions")
+    parser.add_argument("--broken", choices=["none", "end", "middle", "start"], default="none",
+                        help="where the documents of instructions have a syntax error")
     parser.add_argument("--document", choices=DOCUMENTS, default="project",
                         help="the documents of keystroke, symbols, lag, memory and instructions")
     args = parser.parse_args()

@@ -11,7 +11,7 @@ namespace {
 // Loaded on first use, with the parser generated from the same rule lines.
 const peg::Grammar& grammar() {
   static const std::unique_ptr<peg::Grammar> loaded =
-      peg::load_builtin(vorn_rule_lines, vorn_compiled_parser);
+      peg::load_builtin(vorn_rule_lines, {vorn_compiled_parser, vorn_compiled_attempts});
   return *loaded;
 }
 

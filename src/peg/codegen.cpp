@@ -1,11 +1,17 @@
-// The generated parser mirrors the interpreter (peg.cpp) op for op, minus what only errors need:
-// it records no attempts, since a text it cannot parse is run again on the interpreter.
+// The generated parser mirrors the interpreter (peg.cpp) op for op, in two forms: the parsing form
+// makes nodes and records no attempts, so that a text that parses pays next to nothing for errors;
+// the recording form runs a text the parsing form did not accept again, making no nodes and keeping
+// the attempt records exactly as the interpreter keeps them, for the error. Between the children of
+// an entry that hands them over, the parsing form sets checkpoints, at which the recording form
+// can take the parse up rather than run it from the start (see `Resume`).
 //
-// The interpreter's modes become three variants of the code, chosen where a rule is called:
+// The interpreter's modes become four variants of the code, chosen where a rule is called:
 // Nodes (the implicit skip runs, normal rules make nodes), Look (inside a lookahead: the skip
-// runs, no nodes) and Atomic (no skip, no nodes). Each rule gets one function per variant it is
-// called in; each composite op one inlined function per variant. The shortcuts are the
-// interpreter's own: a call at a byte outside its rule's first set is answered statically, and
+// runs, no nodes), Atomic (no skip, no nodes, no records) and Record (the recording form outside
+// atomic mode: the skip runs, normal and atomic rules are recorded, the lookahead mode is kept at
+// run time). Each rule gets one function per variant it is called in; each composite op one
+// inlined function per variant. The shortcuts are the interpreter's own: a call at a byte outside
+// its rule's first set is answered statically (with the records the analysis gives for it), and
 // repetitions over single bytes and the skip's white space run as tight loops.
 #include "peg/codegen.hpp"
 
@@ -21,7 +27,7 @@
 namespace vorn::peg {
 namespace {
 
-enum class Variant : std::uint8_t { Nodes, Look, Atomic };
+enum class Variant : std::uint8_t { Nodes, Look, Atomic, Record };
 
 const char* suffix(Variant v) {
   switch (v) {
@@ -31,9 +37,14 @@ const char* suffix(Variant v) {
       return "l";
     case Variant::Atomic:
       return "a";
+    case Variant::Record:
+      return "r";
   }
   return "";
 }
+
+// The run a function of the variant works on.
+std::string run_type(Variant v) { return v == Variant::Record ? "Recording" : "Run"; }
 
 std::string hex64(std::uint64_t w) {
   char buf[32];
@@ -52,11 +63,13 @@ class ParserWriter {
   ParserWriter(const Grammar::Impl& g, const GeneratedNames& names) : g_(g), names_(names) {}
 
   std::string write() {
+    find_recording_rules();
+    find_followed_ops();
     choose_memo_rules();
     tables_ += "constexpr FirstSet kSkipFirst = " + first_set_init(g_.skip_first) + ";\n";
-    // Every rule may be an entry, so every rule gets its Nodes function; the calls inside them
-    // bring in the other variants they need.
-    const std::string dispatch = entry();
+    // Every rule may be an entry, so every rule gets its Nodes and Record functions; the calls
+    // inside them bring in the other variants they need.
+    const std::string dispatch = entry() + attempts_entry();
     const std::string skips = skip_functions();
     while (!pending_.empty()) {
       auto [r, v] = pending_.back();
@@ -157,14 +170,30 @@ class ParserWriter {
   // A rule call: answered statically at a byte outside the rule's first set, as the interpreter
   // does. `byte` is the C++ expression for the byte at the call's position.
   std::string call(RuleId r, Variant v, const std::string& byte = "p.peek()") {
-    return guarded(r, rule_function(r, v) + "(p)", byte);
+    return guarded(r, v, rule_function(r, v) + "(p)", byte);
   }
 
-  // `fn`, a call of `r`, behind the test of the byte against the rule's first set.
-  std::string guarded(RuleId r, const std::string& fn, const std::string& byte = "p.peek()") {
+  // `fn`, a call of `r` in variant `v`, behind the test of the byte against the rule's first set.
+  // The static answer leaves the analysis' records, in the one variant that records.
+  std::string guarded(RuleId r, Variant v, const std::string& fn,
+                      const std::string& byte = "p.peek()") {
     const RuleInfo& ri = g_.rules[r];
     if (ri.first.full()) return fn;
-    return "(has(" + first_set(r) + ", " + byte + ") ? " + fn + " : " + (ri.static_ok ? "true" : "false") + ")";
+    std::string otherwise = ri.static_ok ? "true" : "false";
+    if (v == Variant::Record && !ri.static_entries.empty())
+      otherwise = "p.statically(" + static_entries(r) + ", " + otherwise + ")";
+    return "(has(" + first_set(r) + ", " + byte + ") ? " + fn + " : " + otherwise + ")";
+  }
+
+  // The table of the records a static answer for `r` leaves.
+  std::string static_entries(RuleId r) {
+    auto [it, added] = static_tables_.emplace(r, "kStatic" + std::to_string(r));
+    if (added) {
+      tables_ += "constexpr vorn::peg::RuleId " + it->second + "[] = {";
+      for (RuleId e : g_.rules[r].static_entries) tables_ += std::to_string(e) + ", ";
+      tables_ += "};  // " + g_.rules[r].name + "\n";
+    }
+    return it->second;
   }
 
   // Whether `index` is a call that tests the byte at its position against a first set.
@@ -181,51 +210,136 @@ class ParserWriter {
   // ---- functions
 
   std::string rule_function(RuleId r, Variant v) {
+    // A silent atomic rule neither records nor makes a node: its atomic function serves.
+    if (v == Variant::Record && g_.rules[r].kind == RuleKind::SilentAtomic) v = Variant::Atomic;
     const std::string name = "r" + std::to_string(r) + "_" + suffix(v);
     if (rules_done_.insert({r, v}).second) {
       pending_.push_back({r, v});
       if (memoised(r, v)) {
-        declarations_ += "inline bool " + name + "(Run& p);  // " + g_.rules[r].name + "\n";
-        declarations_ += "bool " + name + "_run(Run& p, Memo& m);\n";
+        declarations_ +=
+            "inline bool " + name + "(" + run_type(v) + "& p);  // " + g_.rules[r].name + "\n";
+        declarations_ += "bool " + name + "_run(" + run_type(v) + "& p, Memo& m);\n";
       } else {
-        declarations_ += "bool " + name + "(Run& p);  // " + g_.rules[r].name + "\n";
+        declarations_ +=
+            "bool " + name + "(" + run_type(v) + "& p);  // " + g_.rules[r].name + "\n";
       }
     }
     return name;
   }
 
-  // A memoised rule (Nodes variant only) gets a small inline part that answers repeated calls
-  // from the memo, so that they cost no call.
+  // A memoised rule (Nodes and Record variants) gets a small inline part that answers repeated
+  // calls from the memo, so that they cost no call.
   bool memoised(RuleId r, Variant v) const {
-    return v == Variant::Nodes && memo_slots_.count(r) > 0;
+    return (v == Variant::Nodes || v == Variant::Record) && memo_slots_.count(r) > 0;
   }
 
   void define_rule(RuleId r, Variant v) {
     const RuleInfo& ri = g_.rules[r];
     const Variant body_variant = ri.atomic() ? Variant::Atomic : v;
     const bool node = !ri.silent() && v == Variant::Nodes;
+    // In the recording form a normal or atomic rule is recorded after its body, and a body that
+    // can record has the lists' lengths noted before it runs.
+    const bool tracked = !ri.silent() && v == Variant::Record;
+    const bool marked = tracked && records_inside(r);
     const bool memo = memoised(r, v);
     const std::string name = "r" + std::to_string(r) + "_" + suffix(v);
+    const std::string run = run_type(v);
     const std::string body = expr(ri.body, body_variant);
     std::string out;
     if (memo) {
-      out += "inline bool " + name + "(Run& p) {  // " + ri.name + "\n";
+      out += "inline bool " + name + "(" + run + "& p) {  // " + ri.name + "\n";
       out += "  Memo& m = p.memo[" + std::to_string(memo_slots_.at(r)) + "];\n";
       out += "  return p.recalled(m, " + std::to_string(height(r)) + ") ? p.replay(m) : " + name +
              "_run(p, m);\n}\n\n";
-      out += "bool " + name + "_run(Run& p, Memo& m) {\n";
-      out += "  const std::size_t start = p.pos, first = p.count;\n";
+      out += "bool " + name + "_run(" + run + "& p, Memo& m) {\n";
+      // What the call made: nodes, or records in the recording form.
+      out += std::string("  const std::size_t start = p.pos, first = p.") +
+             (v == Variant::Record ? "records" : "count") + ";\n";
     } else {
-      out += "bool " + name + "(Run& p) {  // " + ri.name + "\n";
+      out += "bool " + name + "(" + run + "& p) {  // " + ri.name + "\n";
+      if (tracked) out += "  const std::size_t start = p.pos;\n";
     }
     out += "  p.enter();\n";
     if (node) out += "  const std::size_t node = p.open(" + std::to_string(r) + ", p.pos);\n";
+    if (marked) out += "  const Recording::Mark mark = p.mark();\n";
     out += "  const bool ok = " + body + ";\n";
     if (node) out += "  p.close(node, ok);\n";
+    if (tracked) {
+      out += "  p.track(" + std::to_string(r) + ", start, " + (marked ? "mark, " : "") + "ok);\n";
+    }
     out += "  p.leave();\n";
     if (memo) out += "  p.remember(m, start, first, ok);\n";
     out += "  return ok;\n}\n\n";
     definitions_ += out;
+  }
+
+  // ---- what can record
+
+  // Whether the body of `r`, run outside atomic mode, can record: it reaches a normal or atomic
+  // rule, directly or through silent rules.
+  bool records_inside(RuleId r) const { return records_inside_[r]; }
+
+  void find_recording_rules() {
+    records_inside_.assign(g_.rules.size(), false);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t q = 0; q < g_.rules.size(); ++q) {
+        if (records_inside_[q] || g_.rules[q].atomic() || !op_records(g_.rules[q].body)) continue;
+        records_inside_[q] = true;
+        changed = true;
+      }
+    }
+  }
+
+  // Whether a call of rule `r` (none when negative) outside atomic mode can record.
+  bool call_records(int r) const {
+    return r >= 0 && (!g_.rules[static_cast<std::size_t>(r)].silent() ||
+                      records_inside_[static_cast<std::size_t>(r)]);
+  }
+  bool skip_records() const { return call_records(g_.whitespace) || call_records(g_.comment); }
+
+  // Whether `index`, run outside atomic mode, can record (as far as known so far).
+  bool op_records(std::uint32_t index) const {
+    const OpNode& op = g_.ops[index];
+    switch (op.op) {
+      case Op::Call:
+        return call_records(static_cast<int>(op.a));
+      case Op::Seq:
+      case Op::Choice:
+        for (std::uint32_t k = 0; k < op.b; ++k)
+          if (op_records(g_.kids[op.a + k])) return true;
+        return op.op == Op::Seq && skip_records();  // the skip runs between the items
+      case Op::Star:
+      case Op::Plus:
+      case Op::Repeat:
+        return op_records(op.a) || skip_records();
+      case Op::Opt:
+      case Op::Not:
+      case Op::And:
+        return op_records(op.a);
+      default:
+        return false;
+    }
+  }
+
+  // The ops that are an item of a sequence with more items after them.
+  void find_followed_ops() {
+    followed_.assign(g_.ops.size(), false);
+    for (const OpNode& op : g_.ops)
+      if (op.op == Op::Seq)
+        for (std::uint32_t k = 0; k + 1 < op.b; ++k) followed_[g_.kids[op.a + k]] = true;
+  }
+
+  // Where the parsing form gives back text it had taken (a failed sequence, the last attempt of
+  // a repetition, a lookahead), `Run::reached` keeps the farthest position given back at which
+  // an attempt may have been recorded, so that a checkpoint can say that no attempt lies past its
+  // `reach` (see `Resume`). An op that cannot record needs none; neither does the last attempt of
+  // a repetition followed by another item of its sequence, which the skip before that item takes
+  // to the same position again.
+  // The line that does so, indented by `indent`, where `records` says it is needed.
+  std::string reached(Variant v, bool records, std::size_t indent) const {
+    if ((v != Variant::Nodes && v != Variant::Look) || !records) return "";
+    return std::string(indent, ' ') + "p.reached();\n";
   }
 
   // The rules a call may begin with at the position where `index` begins: itself for a call,
@@ -349,7 +463,7 @@ class ParserWriter {
   std::string op_function(std::uint32_t index, Variant v) {
     const std::string name = "o" + std::to_string(index) + "_" + suffix(v);
     if (!ops_done_.insert({index, v}).second) return name;
-    declarations_ += "inline bool " + name + "(Run& p);\n";
+    declarations_ += "inline bool " + name + "(" + run_type(v) + "& p);\n";
     const OpNode& op = g_.ops[index];
     std::string body;
     switch (op.op) {
@@ -369,20 +483,30 @@ class ParserWriter {
           body += "  while (p.pos < p.len && has(" + set +
                   ", p.text[p.pos])) ++p.pos;\n  return true;\n";
         } else {
-          body = repeat(op, v);
+          body = repeat(index, v);
         }
         break;
       case Op::Not:
       case Op::And: {
+        const std::string result = op.op == Op::Not ? "!ok" : "ok";
+        if (v == Variant::Record) {
+          body = "  const std::size_t pos = p.pos;\n  const Recording::Lookahead look = p.look;\n";
+          body += std::string("  p.look = p.") + (op.op == Op::Not ? "negated" : "affirmed") + "();\n";
+          body += "  const bool ok = " + expr(op.a, v) + ";\n";
+          body += "  p.pos = pos;\n  p.look = look;\n  return " + result + ";\n";
+          break;
+        }
         const Variant inner = v == Variant::Atomic ? Variant::Atomic : Variant::Look;
-        body = "  const std::size_t pos = p.pos;\n  const bool ok = " + expr(op.a, inner) +
-               ";\n  p.pos = pos;\n  return " + (op.op == Op::Not ? "!ok" : "ok") + ";\n";
+        body = "  const std::size_t pos = p.pos;\n  const bool ok = " + expr(op.a, inner) + ";\n";
+        body += reached(v, op_records(op.a), 2);
+        body += "  p.pos = pos;\n  return " + result + ";\n";
         break;
       }
       default:  // expr() writes every other op in place
         break;
     }
-    definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + body + "}\n\n";
+    definitions_ += "[[gnu::always_inline]] inline bool " + name + "(" + run_type(v) +
+                    "& p) {\n" + body + "}\n\n";
     return name;
   }
 
@@ -413,31 +537,78 @@ class ParserWriter {
     std::string out = "bool " + name + "(Run& p) {  // " + ri.name + ", handing over\n";
     out += "  p.enter();\n";
     out += "  const std::size_t node = p.open(" + std::to_string(r) + ", p.pos);\n";
-    out += "  const bool ok = " + handing(ri.body) + ";\n";
+    out += "  const bool ok = " + handing(ri.body, 1, true) + ";\n";
     out += "  if (ok) p.hand_over();\n";
     out += "  p.close(node, ok);\n  p.leave();\n  return ok;\n}\n\n";
     definitions_ += out;
     return name;
   }
 
-  // An op of a handing rule's body: its sequence and that sequence's repetitions hand over.
-  std::string handing(std::uint32_t index) {
+  // An op of a handing rule's body: its sequence and that sequence's repetitions hand over. The
+  // repetitions that are the `body` or an item of its sequence, numbered from 1 (`item`), set
+  // checkpoints.
+  std::string handing(std::uint32_t index, std::uint32_t item, bool body = false) {
     const OpNode& op = g_.ops[index];
     if (op.op != Op::Seq && op.op != Op::Star && op.op != Op::Plus)
       return expr(index, Variant::Nodes);
     const std::string name = "o" + std::to_string(index) + "_h";
     if (!handing_done_.insert(index).second) return name + "(p)";
     declarations_ += "inline bool " + name + "(Run& p);\n";
-    std::string body;
+    std::string code;
     if (op.op == Op::Seq) {
-      body = sequence(
+      code = sequence(
           std::vector<std::uint32_t>(g_.kids.begin() + op.a, g_.kids.begin() + op.a + op.b),
-          Variant::Nodes, true);
+          Variant::Nodes, true, body);
     } else {
-      body = repeat(op, Variant::Nodes, true);
+      code = repeat(index, Variant::Nodes, true, item);
     }
-    definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + body + "}\n\n";
+    definitions_ += "[[gnu::always_inline]] inline bool " + name + "(Run& p) {\n" + code + "}\n\n";
     return name + "(p)";
+  }
+
+  // The items of a handing rule's body, as `handing` numbers them.
+  std::vector<std::uint32_t> body_items(RuleId r) const {
+    const std::uint32_t body = g_.rules[r].body;
+    const OpNode& op = g_.ops[body];
+    if (op.op != Op::Seq) return {body};
+    return std::vector<std::uint32_t>(g_.kids.begin() + op.a, g_.kids.begin() + op.a + op.b);
+  }
+
+  // The recording form of a handing rule taken up at a checkpoint of the parsing form (the run's
+  // position): the rest of the repetition that is item `item` of its body, then the items after
+  // it. The rule's own record is left out, as it changes nothing when the attempt position lies
+  // past the rule's start, the only case in which the result is used (see `resume_attempts`).
+  std::string resume_rule(RuleId r) {
+    const std::string name = "r" + std::to_string(r) + "_resume";
+    const std::vector<std::uint32_t> items = body_items(r);
+    std::string out = "bool " + name + "(Recording& p, std::uint32_t item) {  // " +
+                      g_.rules[r].name + ", taken up\n";
+    out += "  p.enter();\n  switch (item) {\n";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const OpNode& op = g_.ops[items[i]];
+      if (op.op != Op::Star && op.op != Op::Plus) continue;
+      out += "    case " + std::to_string(i + 1) + ":\n";
+      out += "      if (!" + repetition_again(items[i]) + "(p)) return false;\n";
+      for (std::size_t k = i + 1; k < items.size(); ++k) {
+        out += "      " + skip(Variant::Record);
+        out += "      if (!" + expr(items[k], Variant::Record) + ") return false;\n";
+      }
+      out += "      return true;\n";
+    }
+    out += "    default:\n      return false;\n  }\n}\n\n";
+    declarations_ += "bool " + name + "(Recording& p, std::uint32_t item);\n";
+    definitions_ += out;
+    return name;
+  }
+
+  // The repetition `index` in the recording form after a completed attempt.
+  std::string repetition_again(std::uint32_t index) {
+    const std::string name = "o" + std::to_string(index) + "_again";
+    declarations_ += "inline bool " + name + "(Recording& p);\n";
+    definitions_ += "[[gnu::always_inline]] inline bool " + name +
+                    "(Recording& p) {\n  bool initial = false;\n" +
+                    repetition(index, Variant::Record) + "  return true;\n}\n\n";
+    return name;
   }
 
   // The table of x in x* or x+ when x is a set of ASCII characters and no skip runs between the
@@ -449,36 +620,49 @@ class ParserWriter {
   }
 
   // Items in order with the skip between them; a failure drops what the earlier ones did.
-  // With `hands`, the sequence is the body of a rule that hands over its children (see
-  // `handing_rule`) and its repetitions do.
-  std::string sequence(const std::vector<std::uint32_t>& items, Variant v, bool hands = false) {
+  // With `hands`, the sequence is (in) the body of a rule that hands over its children (see
+  // `handing_rule`) and its repetitions do; with `numbered`, it is the body itself, whose items'
+  // repetitions set checkpoints.
+  std::string sequence(const std::vector<std::uint32_t>& items, Variant v, bool hands = false,
+                       bool numbered = false) {
     if (items.empty()) return "  return true;\n";
     const bool nodes = v == Variant::Nodes;
-    auto item = [&](std::uint32_t index) { return hands ? handing(index) : expr(index, v); };
+    bool records = items.size() > 1 && skip_records();
+    for (std::uint32_t index : items) records = records || op_records(index);
     std::string out = "  const std::size_t pos = p.pos;\n";
     if (nodes) out += "  const std::size_t nodes = p.count;\n";
-    out += "  if (!" + item(items[0]) + ") return false;\n";
-    const std::string undo = std::string(" {\n    p.pos = pos;\n") +
+    const std::string undo = " {\n" + reached(v, records, 4) + "    p.pos = pos;\n" +
                              (nodes ? "    p.drop(nodes);\n" : "") + "    return false;\n  }\n";
-    for (std::size_t i = 1; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto item = static_cast<std::uint32_t>(numbered ? i + 1 : 0);
+      const std::string call = hands ? handing(items[i], item) : expr(items[i], v);
+      if (i == 0) {
+        out += "  if (!" + call + ") return false;\n";
+        continue;
+      }
       const std::string s = skip(v);
       if (!s.empty()) out += "  " + s;
-      out += "  if (!" + item(items[i]) + ")" + undo;
+      out += "  if (!" + call + ")" + undo;
     }
     return out + "  return true;\n";
   }
 
-  // The body of x* or x+: for x+ a first x, then the loop.
-  std::string repeat(const OpNode& op, Variant v, bool hands = false) {
+  // The body of x* or x+ (op `index`): for x+ a first x, then the loop. With `hands` (and an
+  // `item` number), see `sequence`.
+  std::string repeat(std::uint32_t index, Variant v, bool hands = false, std::uint32_t item = 0) {
+    const OpNode& op = g_.ops[index];
     std::string out;
     if (op.op == Op::Plus) out = "  if (!" + expr(op.a, v) + ") return false;\n  " + skip(v);
-    return out + "  bool initial = true;\n" + repetition(op, v, hands) + "  return true;\n";
+    return out + "  bool initial = true;\n" + repetition(index, v, hands, item) + "  return true;\n";
   }
 
   // The loop of x* (and of x+ after its first x): every attempt but the first is preceded by the
   // skip, which a failed attempt gives back; an attempt that consumes nothing ends it. Bytes that
-  // x surely takes one at a time, with nothing else happening, are taken in a tight loop.
-  std::string repetition(const OpNode& op, Variant v, bool hands = false) {
+  // x surely takes one at a time, with nothing else happening, are taken in a tight loop. A loop
+  // that hands over does so after each completed attempt, and sets a checkpoint when numbered.
+  std::string repetition(std::uint32_t index, Variant v, bool hands = false,
+                         std::uint32_t item = 0) {
+    const OpNode& op = g_.ops[index];
     const bool nodes = v == Variant::Nodes;
     std::string out = "  for (;;) {\n";
     if (op.b) {
@@ -496,11 +680,13 @@ class ParserWriter {
     if (nodes) out += "    const std::size_t nodes = p.count;\n";
     const std::string s = skip(v);
     if (!s.empty()) out += "    if (!initial) " + s;
-    out += "    if (!" + expr(op.a, v) + ") {\n      p.pos = pos;\n";
+    const bool records = !followed_[index] && (op_records(op.a) || skip_records());
+    out += "    if (!" + expr(op.a, v) + ") {\n" + reached(v, records, 6) + "      p.pos = pos;\n";
     if (nodes) out += "      p.drop(nodes);\n";
     out += "      return true;\n    }\n";
     out += "    if (p.pos == pos) return true;\n";
     if (hands) out += "    p.hand_over();\n";
+    if (item) out += "    p.checkpoint(" + std::to_string(item) + ");\n";
     out += "    initial = false;\n  }\n";
     return out;
   }
@@ -509,9 +695,10 @@ class ParserWriter {
   std::string skip_functions() {
     if (g_.whitespace < 0 && g_.comment < 0) return "";
     std::string out;
-    for (Variant v : {Variant::Nodes, Variant::Look}) {
+    for (Variant v : {Variant::Nodes, Variant::Look, Variant::Record}) {
       const std::string sv = suffix(v);
-      out += "inline void whitespace_" + sv + "(Run& p) {\n";
+      const std::string run = run_type(v);
+      out += "inline void whitespace_" + sv + "(" + run + "& p) {\n";
       if (g_.whitespace >= 0) {
         out += "  for (;;) {\n";
         if (!g_.whitespace_accept.empty()) {
@@ -526,7 +713,7 @@ class ParserWriter {
       }
       out += "}\n\n";
       // The test for the common case, nothing to skip, is inlined where the skip runs.
-      out += "[[gnu::noinline]] void skip_more_" + sv + "(Run& p) {\n";
+      out += "[[gnu::noinline]] void skip_more_" + sv + "(" + run + "& p) {\n";
       out += "  whitespace_" + sv + "(p);\n";
       if (g_.comment >= 0) {
         out += "  for (;;) {\n    const std::size_t pos = p.pos;\n";
@@ -537,7 +724,7 @@ class ParserWriter {
       // Past the white space taken in the tight loop, the skip goes on only at a byte that can
       // begin WHITESPACE or COMMENT: at any other, both calls fail without consuming. A grammar
       // whose lookaheads never skip leaves the look variant unused.
-      out += "[[gnu::always_inline, maybe_unused]] inline void skip_" + sv + "(Run& p) {\n";
+      out += "[[gnu::always_inline, maybe_unused]] inline void skip_" + sv + "(" + run + "& p) {\n";
       out += "  if (!has(kSkipFirst, p.peek())) return;\n";
       if (g_.whitespace >= 0 && !g_.whitespace_accept.empty()) {
         out += "  while (p.pos < p.len && has(" + ascii_table(g_.whitespace_accept.w) +
@@ -555,7 +742,7 @@ class ParserWriter {
     std::string out = "bool " + names_.parser +
                       "(vorn::peg::RuleId entry, std::string_view text, "
                       "vorn::peg::NodeList& nodes, std::uint32_t depth_limit, "
-                      "vorn::peg::NodeSink* sink) {\n";
+                      "vorn::peg::NodeSink* sink, vorn::peg::Resume& resume) {\n";
     out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
     const std::vector<RuleId> handing = handing_rules();
     const std::string memos = std::to_string(memo_slots_.size());
@@ -564,11 +751,34 @@ class ParserWriter {
       out += "    case " + std::to_string(r) + ":\n";
       if (std::find(handing.begin(), handing.end(), rule) != handing.end()) {
         out += "      if (sink)\n        return run_entry<" + memos + ">([](Run& p) { return " +
-               guarded(rule, handing_rule(rule) + "(p)") +
-               "; }, text, nodes, depth_limit, sink);\n";
+               guarded(rule, Variant::Nodes, handing_rule(rule) + "(p)") +
+               "; }, text, nodes, depth_limit, sink, resume);\n";
       }
-      out += "      return run_entry<" + memos + ">([](Run& p) { return " + call(rule, Variant::Nodes) +
-             "; }, text, nodes, depth_limit, nullptr);\n";
+      out += "      return run_entry<" + memos + ">([](Run& p) { return " +
+             call(rule, Variant::Nodes) + "; }, text, nodes, depth_limit, nullptr, resume);\n";
+    }
+    out += "    default:\n      return false;\n  }\n}\n";
+    return out;
+  }
+
+  // The recording form's entry (see `CompiledParser::attempts`): a rule that hands over is taken
+  // up at the checkpoint where one is given, and run from the start where that cannot decide.
+  std::string attempts_entry() {
+    std::string out = "\nbool " + names_.attempts +
+                      "(vorn::peg::RuleId entry, std::string_view text, std::uint32_t depth_limit, "
+                      "const vorn::peg::Resume& from, vorn::peg::Error& error) {\n";
+    out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
+    const std::vector<RuleId> handing = handing_rules();
+    const std::string memos = std::to_string(memo_slots_.size());
+    for (std::size_t r = 0; r < g_.rules.size(); ++r) {
+      const auto rule = static_cast<RuleId>(r);
+      out += "    case " + std::to_string(r) + ":\n";
+      if (std::find(handing.begin(), handing.end(), rule) != handing.end()) {
+        out += "      if (from.item != 0 && resume_attempts<" + memos + ">(" + resume_rule(rule) +
+               ", from, text, depth_limit, error))\n        return true;\n";
+      }
+      out += "      return run_attempts<" + memos + ">([](Recording& p) { return " +
+             call(rule, Variant::Record) + "; }, text, depth_limit, error);\n";
     }
     out += "    default:\n      return false;\n  }\n}\n";
     return out;
@@ -583,10 +793,13 @@ class ParserWriter {
   std::set<std::pair<RuleId, Variant>> rules_done_;
   std::set<std::pair<std::uint32_t, Variant>> ops_done_;
   std::set<std::uint32_t> handing_done_;  // ops written in their handing form
+  std::vector<bool> followed_;            // see `find_followed_ops`
   std::map<RuleId, std::string> first_sets_;
+  std::map<RuleId, std::string> static_tables_;
   std::map<std::array<std::uint64_t, 2>, std::string> ascii_tables_;
   std::size_t range_tables_ = 0;
   std::map<RuleId, std::size_t> memo_slots_;  // memoised rules and their slots
+  std::vector<bool> records_inside_;  // per rule, see `records_inside`
   std::map<std::pair<RuleId, bool>, std::uint32_t> heights_;
 };
 
@@ -631,10 +844,13 @@ std::string generate_header(const Grammar& grammar, const GeneratedNames& names)
   out += "// The rule lines the enumeration was generated from.\n";
   out += "extern const std::string_view " + names.lines + ";\n";
   if (!names.parser.empty()) {
-    out += "\n// The parser generated from them (a peg::CompiledParser).\n";
+    out += "\n// The parser generated from them, in its two forms (a peg::CompiledParser).\n";
     out += "bool " + names.parser +
            "(peg::RuleId entry, std::string_view text, peg::NodeList& nodes, "
-           "std::uint32_t depth_limit, peg::NodeSink* sink = nullptr);\n";
+           "std::uint32_t depth_limit, peg::NodeSink* sink, peg::Resume& resume);\n";
+    out += "bool " + names.attempts +
+           "(peg::RuleId entry, std::string_view text, std::uint32_t depth_limit, "
+           "const peg::Resume& from, peg::Error& error);\n";
   }
   out += "\n}  // namespace " + names.name_space + "\n";
   return out;

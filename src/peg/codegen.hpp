@@ -21,7 +21,8 @@ struct GeneratedNames {
   std::string count;         // the number of rules, e.g. "rule_count"
   std::string names;         // the array of rule names, e.g. "rule_names"
   std::string lines;         // the rule lines as a string_view, e.g. "vorn_rule_lines"
-  std::string parser;        // the generated `CompiledParser`; empty for none
+  std::string parser;        // the parsing form of the generated `CompiledParser`; empty for none
+  std::string attempts;      // its recording form; given together with `parser`
   // Rule names whose enumerator takes a trailing underscore, because a system header defines
   // the name as a macro (`si_value` in <signal.h>).
   std::vector<std::string> underscored;

@@ -1177,33 +1177,6 @@ struct CountingSink final : NodeSink {
   std::uint64_t taken = 0;
 };
 
-// The tree of the generated parser, when the grammar has one, the options allow it and it parsed
-// the text within the bounds; in every other case the interpreter runs (after a `sink` reset).
-std::optional<Tree> run_compiled(const Grammar::Impl& g, RuleId entry, std::string_view text,
-                                 const ParseOptions& options, NodeSink* sink) {
-  if (!g.compiled || !options.compiled || !options.first_sets) return std::nullopt;
-  // The generated code takes the same shortcuts as the interpreter, each standing for at most
-  // `shortcut_margin` rule levels, so a parse that stays this far below the bound is one that a
-  // plain run completes too.
-  if (options.max_depth < g.shortcut_margin) return std::nullopt;
-  std::optional<CountingSink> counting;
-  if (sink) counting.emplace(*sink, options.max_nodes);
-  Tree tree;
-  bool ok = false;
-  try {
-    // A run that hands over needs room for its largest child only, but which child that is, and
-    // how large, shows only as it goes: a reserve for the whole text spares regrowing on the way.
-    reserve_nodes(tree, text);
-    ok = g.compiled(entry, text, tree.nodes, options.max_depth - g.shortcut_margin,
-                    counting ? &*counting : nullptr);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (ok && tree.nodes.size() + (counting ? counting->taken : 0) <= options.max_nodes) return tree;
-  if (counting && counting->taken > 0) counting->reset();
-  return std::nullopt;
-}
-
 void sort_unique(std::vector<RuleId>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -1218,28 +1191,94 @@ Error placed(Error error, std::string_view text) {
   return error;
 }
 
+// What the generated parser says, when the grammar has one and the options allow it: the tree of a
+// text it parsed within the bounds, or the error of one it does not accept. Nothing where it cannot
+// say exactly: near the nesting bound, past the node bound, out of memory, or for a text it does
+// not accept when it has no recording form. The interpreter then runs (after a `sink` reset).
+std::optional<std::variant<Tree, Error>> run_compiled(const Grammar::Impl& g, RuleId entry,
+                                                      std::string_view text,
+                                                      const ParseOptions& options, NodeSink* sink) {
+  if (!g.compiled.parse || !options.compiled || !options.first_sets) return std::nullopt;
+  // The generated code takes the same shortcuts as the interpreter, each standing for at most
+  // `shortcut_margin` rule levels, so a parse that stays this far below the bound is one that a
+  // plain run completes too.
+  if (options.max_depth < g.shortcut_margin) return std::nullopt;
+  const std::uint32_t depth_limit = options.max_depth - g.shortcut_margin;
+  std::optional<CountingSink> counting;
+  if (sink) counting.emplace(*sink, options.max_nodes);
+  Tree tree;
+  Resume resume;
+  bool ok = false;
+  bool out_of_memory = false;
+  try {
+    // A run that hands over needs room for its largest child only, but which child that is, and
+    // how large, shows only as it goes: a reserve for the whole text spares regrowing on the way.
+    reserve_nodes(tree, text);
+    ok = g.compiled.parse(entry, text, tree.nodes, depth_limit, counting ? &*counting : nullptr,
+                          resume);
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+  }
+  if (ok && tree.nodes.size() + (counting ? counting->taken : 0) <= options.max_nodes) return tree;
+  if (counting && counting->taken > 0) counting->reset();
+  if (ok || out_of_memory) return std::nullopt;
+  // Not accepted (or given up near the bound, where the recording run gives up too): the recording
+  // form runs the text again for the attempt records, making no nodes, from the last checkpoint
+  // where it can.
+  tree = Tree{};
+  Error error;
+  if (g.compiled.attempts && g.compiled.attempts(entry, text, depth_limit, resume, error))
+    return error;
+  return std::nullopt;
+}
+
+// The interpreter's tree or error.
+std::variant<Tree, Error> interpret(const Grammar::Impl& g, RuleId entry, std::string_view text,
+                                    const ParseOptions& options) {
+  Tree tree;
+  Matcher m(g, text, tree.nodes, options);
+  bool ok = false;
+  Error error;
+  try {
+    reserve_nodes(tree, text);
+    ok = m.call(entry);
+  } catch (const TooDeep& bound) {
+    error.too_deep = true;
+    error.position = bound.position;
+  } catch (const std::bad_alloc&) {
+    error.too_large = true;
+    error.position = m.position();
+  }
+  if (ok && tree.nodes.size() <= options.max_nodes) return tree;
+  if (ok) {  // the tree cannot be indexed: report where its first node past the bound starts
+    error.too_large = true;
+    error.position = tree.nodes[options.max_nodes].start();
+  } else if (!error.too_deep && !error.too_large) {
+    return syntax_error(text, m.attempt_pos(), std::move(m.pos_list()), std::move(m.neg_list()));
+  }
+  return placed(std::move(error), text);
+}
+
 }  // namespace
 
 Position locate(std::string_view text, std::uint64_t position) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  const std::size_t target = std::min<std::uint64_t>(position, n);
+  const std::size_t target = std::min<std::uint64_t>(position, text.size());
+  const std::string_view before = text.substr(0, target);
   Position out;
-  std::size_t i = 0;
-  while (i < target) {
-    if (p[i] == '\n') {
-      ++out.line;
-      out.column = 1;
-      ++i;
-    } else if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
-      // The pair ends one line; a position between the two already counts as the next line.
-      ++out.line;
-      out.column = 1;
-      i += 2;
-    } else {
-      ++out.column;
-      i += utf8_char_length(p + i, n - i);
-    }
+  out.line += static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+  // A carriage return and line feed end one line together; a position between the two already
+  // counts as the next line.
+  if (before.ends_with('\r') && text.substr(target).starts_with('\n')) {
+    ++out.line;
+    return out;
+  }
+  // No character holds a line feed, so the characters of the last line are stepped from its start
+  // as from the start of the text; a lone carriage return is one of them.
+  const std::size_t line_feed = before.rfind('\n');
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = line_feed == std::string_view::npos ? 0 : line_feed + 1; i < target;
+       i += utf8_char_length(p + i, text.size() - i)) {
+    ++out.column;
   }
   return out;
 }
@@ -1309,46 +1348,28 @@ std::variant<Tree, Error> Grammar::parse_into(RuleId entry, std::string_view tex
     error.position = max_text;
     return placed(std::move(error), text);
   }
-  Tree tree;
-  auto fast = run_compiled(*impl_, entry, text, options, sink);
-  if (fast) {
-    tree = std::move(*fast);
-  } else {
-    Matcher m(*impl_, text, tree.nodes, options);
-    bool ok = false;
-    Error error;
-    try {
-      reserve_nodes(tree, text);
-      ok = m.call(entry);
-    } catch (const TooDeep& bound) {
-      error.too_deep = true;
-      error.position = bound.position;
-    } catch (const std::bad_alloc&) {
-      error.too_large = true;
-      error.position = m.position();
-    }
-    if (!ok || tree.nodes.size() > options.max_nodes) {
-      if (ok) {  // the tree cannot be indexed: report where its first node past the bound starts
-        error.too_large = true;
-        error.position = tree.nodes[options.max_nodes].start();
-      } else if (!error.too_deep && !error.too_large) {
-        error.position = m.attempt_pos();
-        error.expected = std::move(m.pos_list());
-        error.unexpected = std::move(m.neg_list());
-        sort_unique(error.expected);
-        sort_unique(error.unexpected);
-      }
-      return placed(std::move(error), text);
-    }
-  }
+  std::optional<std::variant<Tree, Error>> result = run_compiled(*impl_, entry, text, options, sink);
+  if (!result) result = interpret(*impl_, entry, text, options);
   // A whole tree, from the interpreter or a generated entry that keeps its children, is handed
   // over here; a generated run that handed over as it went left the entry's node alone.
-  if (sink && !tree.nodes.empty()) {
-    hand_over(tree, 1, tree.nodes[0].next, *sink);
-    tree.nodes.resize(1);
-    tree.nodes[0].next = 1;
+  Tree* tree = std::get_if<Tree>(&*result);
+  if (sink && tree && !tree->nodes.empty()) {
+    hand_over(*tree, 1, tree->nodes[0].next, *sink);
+    tree->nodes.resize(1);
+    tree->nodes[0].next = 1;
   }
-  return tree;
+  return std::move(*result);
+}
+
+Error syntax_error(std::string_view text, std::uint64_t position, std::vector<RuleId> positive,
+                   std::vector<RuleId> negative) {
+  Error error;
+  error.position = position;
+  error.expected = std::move(positive);
+  error.unexpected = std::move(negative);
+  sort_unique(error.expected);
+  sort_unique(error.unexpected);
+  return placed(std::move(error), text);
 }
 
 namespace {

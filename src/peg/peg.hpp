@@ -151,15 +151,36 @@ struct ParseOptions {
   bool compiled = true;
 };
 
-// A parser generated from the same rule lines at build time (see codegen.hpp). It runs `entry`
-// over `text` and returns true with exactly the nodes the interpreter makes; it returns false when
-// the text does not parse, and also when the parse comes within reach of the nesting bound
-// (`depth_limit` rule levels). It records no attempts: whenever it returns false the interpreter
-// runs the text again and says what happened, so errors are worded in one place. Texts passed to
-// it are at most `kMaxText` bytes long. With a `sink`, an entry that no rule calls hands its
-// node's children over as they complete and keeps its node alone (see `Grammar::parse`).
-using CompiledParser = bool (*)(RuleId entry, std::string_view text, NodeList& nodes,
-                                std::uint32_t depth_limit, NodeSink* sink);
+// Where a recording run can take up a parse that the parsing form of a generated parser did not
+// accept (see `CompiledParser`): the parsing form of an entry that hands over (an entry that no
+// rule calls, run with a sink) had just completed an attempt of the repetition that is item `item`
+// (from 1; 0 for none) of the entry's body, at `position`, and no attempt before it lay past
+// `reach`.
+struct Resume {
+  std::uint32_t item = 0;
+  std::uint64_t position = 0;
+  std::uint64_t reach = 0;
+};
+
+// A parser generated from the same rule lines at build time (see codegen.hpp), in two forms. Both
+// take the interpreter's shortcuts, and both give up when a run comes within reach of the nesting
+// bound (`depth_limit` rule levels); the interpreter then runs instead. Texts passed to them are at
+// most `kMaxText` bytes long.
+// - `parse` runs `entry` over `text` and returns true with exactly the nodes the interpreter makes,
+//   false when the text does not parse (or it gave up). It records no attempts, so that a text that
+//   parses pays next to nothing for errors. With a `sink`, an entry that no rule calls hands its
+//   node's children over as they complete and keeps its node alone (see `Grammar::parse`), and
+//   sets `resume` to its last checkpoint.
+// - `attempts` runs `entry` again when `parse` did not accept the text, recording attempts as the
+//   interpreter does and making no nodes, from the checkpoint `from` where that decides the
+//   records (they all lie past `from.reach`), else from the start: it returns true with the error
+//   the interpreter gives (see `syntax_error`), false when it gave up or the text parses after all.
+struct CompiledParser {
+  bool (*parse)(RuleId entry, std::string_view text, NodeList& nodes, std::uint32_t depth_limit,
+                NodeSink* sink, Resume& resume) = nullptr;
+  bool (*attempts)(RuleId entry, std::string_view text, std::uint32_t depth_limit,
+                   const Resume& from, Error& error) = nullptr;
+};
 
 class Grammar {
  public:
@@ -211,11 +232,16 @@ Position locate(std::string_view text, std::uint64_t position);
 // the character at the position is one, removed otherwise.
 std::string shown_line(std::string_view text, std::uint64_t position);
 
+// The error of a parse that failed with these attempt records: the attempt position, the positive
+// and negative lists sorted without duplicates, and the line, column and shown line of the position.
+Error syntax_error(std::string_view text, std::uint64_t position, std::vector<RuleId> positive,
+                   std::vector<RuleId> negative);
+
 // Loads rule lines built into the program, with the parser generated from them (or none). They
 // were checked when the build generated their rule enumeration, so a problem here is a build
 // defect, not an input problem: it stops the process.
 std::unique_ptr<Grammar> load_builtin(std::string_view rule_lines,
-                                      CompiledParser compiled = nullptr);
+                                      CompiledParser compiled = {});
 
 // The standard six-line text of a parse error, naming rules through `grammar`.
 std::string format_error(const Error& error, const Grammar& grammar);

@@ -132,7 +132,7 @@ struct Grammar::Impl {
   // below the nesting bound, so a parse hits the bound exactly where a plain run does.
   std::uint32_t shortcut_margin = 0;
   // The parser generated from the same rule lines, when the program carries one.
-  CompiledParser compiled = nullptr;
+  CompiledParser compiled;
 };
 
 }  // namespace vorn::peg

@@ -1,7 +1,7 @@
 // Parses each input from `file` and from `project_file`, checks the shape of every result, and
 // checks that neither the shortcuts nor the generated parser change anything against plain
 // interpretation: the generated parser must accept exactly what the interpreter accepts, with the
-// same nodes.
+// same nodes, and give the interpreter's error (the whole of it) for what it does not accept.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +35,12 @@ void check_tree(const vorn::peg::Tree& tree, std::size_t size) {
   }
 }
 
+// Takes subtrees and drops them.
+struct Dropping final : vorn::peg::NodeSink {
+  void take(vorn::peg::Tree&, std::uint32_t) override {}
+  void reset() override {}
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result != reference) fail("the default parse differs from plain interpretation");
     if (grammar.parse(id, text, interpreter) != reference) fail("first sets changed the result");
     vorn::peg::NodeList nodes;
-    const bool accepted = vorn::vorn_compiled_parser(id, text, nodes, vorn::peg::kDefaultMaxDepth);
+    vorn::peg::Resume none;
+    const bool accepted =
+        vorn::vorn_compiled_parser(id, text, nodes, vorn::peg::kDefaultMaxDepth, nullptr, none);
     // Without the margin `parse` gives it, the generated parser may get through a text that the
     // interpreter finds too deep; it counts no more levels than the interpreter does.
     const auto* expected = std::get_if<vorn::peg::Tree>(&reference);
@@ -59,6 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!too_deep && accepted != (expected != nullptr))
       fail("the generated parser and the interpreter disagree on acceptance");
     if (accepted && expected && nodes != expected->nodes) fail("the generated parser made other nodes");
+    if (!accepted && !expected && !too_deep) {
+      // From the start, and taken up at the last checkpoint of a run that hands over.
+      vorn::peg::Error error;
+      if (!vorn::vorn_compiled_attempts(id, text, vorn::peg::kDefaultMaxDepth, none, error))
+        fail("the generated parser's recording form gave up below the bound");
+      if (error != std::get<vorn::peg::Error>(reference))
+        fail("the generated parser and the interpreter word the error differently");
+      Dropping sink;
+      vorn::peg::Resume resume;
+      if (vorn::vorn_compiled_parser(id, text, nodes, vorn::peg::kDefaultMaxDepth, &sink, resume))
+        fail("the generated parser accepts a text only when handing over");
+      vorn::peg::Error taken_up;
+      if (!vorn::vorn_compiled_attempts(id, text, vorn::peg::kDefaultMaxDepth, resume, taken_up) ||
+          taken_up != error)
+        fail("the recording form taken up at a checkpoint words the error differently");
+    }
     if (auto* tree = std::get_if<vorn::peg::Tree>(&result)) {
       check_tree(*tree, size);
       continue;

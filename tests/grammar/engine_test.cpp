@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 #include "grammar/grammar.hpp"
+#include "peg/program.hpp"
 
 namespace vorn {
 namespace {
@@ -194,9 +196,45 @@ TEST(GrammarParse, FirstSetShortcutChangesNothing) {
   }
 }
 
+// Takes subtrees and drops them.
+struct DroppingSink final : peg::NodeSink {
+  void take(peg::Tree&, std::uint32_t) override {}
+  void reset() override {}
+};
+
+// Whether the parsing form of the generated parser accepts `text`, run directly (`parse` would
+// hide a refusal by running the interpreter instead); with a sink, with its last checkpoint.
+bool generated_parse(Rule entry, std::string_view text, peg::NodeList& nodes,
+                     std::uint32_t depth_limit = peg::kDefaultMaxDepth, peg::NodeSink* sink = nullptr,
+                     peg::Resume* resume = nullptr) {
+  peg::Resume ignored;
+  return vorn_compiled_parser(static_cast<peg::RuleId>(entry), text, nodes, depth_limit, sink,
+                              resume ? *resume : ignored);
+}
+
+// The error of the generated parser's recording form, run directly, or none when it gives up:
+// from the start, and also taken up at the last checkpoint of a parsing run that hands over (the
+// entries `file` and `project_file` can), which must come to the same.
+std::optional<peg::Error> generated_error(Rule entry, std::string_view text,
+                                          std::uint32_t depth_limit = peg::kDefaultMaxDepth) {
+  const auto id = static_cast<peg::RuleId>(entry);
+  peg::Error error;
+  const bool worded = vorn_compiled_attempts(id, text, depth_limit, peg::Resume{}, error);
+  peg::NodeList nodes;
+  DroppingSink sink;
+  peg::Resume resume;
+  if (!generated_parse(entry, text, nodes, depth_limit, &sink, &resume)) {
+    peg::Error taken_up;
+    EXPECT_EQ(vorn_compiled_attempts(id, text, depth_limit, resume, taken_up), worded) << text;
+    EXPECT_TRUE(!worded || taken_up == error) << text;
+  }
+  if (!worded) return std::nullopt;
+  return error;
+}
+
 // The parser generated from the rule lines must accept exactly the texts the interpreter accepts,
-// with the same nodes (it is called directly here: `parse` would hide a refusal by running the
-// interpreter instead). Its errors come from the interpreter, so only acceptance is compared.
+// with the same nodes, and give the interpreter's error for the others (both forms are called
+// directly here, without the margin `parse` gives them below the nesting bound).
 TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
   const peg::Grammar& g = vorn_grammar();
   peg::ParseOptions interpreter;
@@ -217,11 +255,14 @@ TEST(GrammarParse, GeneratedParserMatchesInterpreter) {
         const auto id = static_cast<peg::RuleId>(entry);
         const auto reference = g.parse(id, t, interpreter);
         peg::NodeList nodes;
-        const bool ok = vorn_compiled_parser(id, t, nodes, peg::kDefaultMaxDepth);
+        const bool ok = generated_parse(entry, t, nodes);
         ASSERT_EQ(ok, std::holds_alternative<peg::Tree>(reference)) << name << " round " << round << "\n" << t;
         if (ok) {
           ASSERT_TRUE(nodes == std::get<peg::Tree>(reference).nodes) << name << " round " << round;
           ++accepted;
+        } else {
+          ASSERT_TRUE(generated_error(entry, t) == std::get<peg::Error>(reference))
+              << name << " round " << round << "\n" << t;
         }
       }
     }
@@ -425,6 +466,147 @@ TEST(GrammarLimits, NodeBoundCoversHandedOverNodes) {
       EXPECT_TRUE(sink.items == children_of_root(std::get<peg::Tree>(whole)));
     }
   }
+}
+
+// Broken texts of every kind: the generated parser words their errors exactly as the interpreter
+// does (the whole error, the standard text included), through `parse` and run directly, also under
+// a node bound and with a sink.
+TEST(GrammarErrors, GeneratedErrorsMatchTheInterpreter) {
+  std::string modules;
+  for (int i = 0; i < 30; ++i) {
+    modules += "/// Bank " + std::to_string(i) + ".\nmodule M" + std::to_string(i) +
+               " {\n  instances {\n    r" + std::to_string(i) + ": R(value: " +
+               std::to_string(i) + "k)\n  }\n  connections {\n    r" + std::to_string(i) +
+               ".p -> gnd\n  }\n}\n\n";
+  }
+  const std::string part = "part P {\n  params {\n    x: Ohm = ";
+  const std::vector<std::pair<Rule, std::string>> texts = {
+      // At the very end of the text.
+      {Rule::file, "part A {"},
+      {Rule::file, "part A {\n"},
+      {Rule::file, "module Unfinished {\n"},
+      {Rule::file, "use"},
+      {Rule::file, "use a"},
+      {Rule::file, "library {"},
+      {Rule::file, "/// doc"},
+      {Rule::file, "symbol S {\n  pins {\n"},
+      {Rule::file, "bundle B("},
+      {Rule::file, part},
+      {Rule::file, part + "(1 +"},
+      {Rule::file, "module M {\n  connections {\n    a.b -> "},
+      {Rule::project_file, "project {\n  name: "},
+      {Rule::project_file, "project {\n  name: \"x\"\n}\nmore"},
+      // After, between and inside later modules.
+      {Rule::file, modules + "module Unfinished {\n"},
+      {Rule::file, modules + "}\n"},
+      {Rule::file, modules + "module Late {\n  instances {\n    r: R(\n  }\n}\n"},
+      {Rule::file, modules + "module Bad {\n  ! \n}\n" + modules},
+      {Rule::file, modules + "/// doc\n\nmodule Blank {\n}\n"},
+      // In strings and comments.
+      {Rule::file, "use \"unterminated\n"},
+      {Rule::file, "module M {\n  notes {\n    n: note \"open\n  }\n}\n"},
+      {Rule::file, "module M {\n  notes {\n    n: note [ never closed } }\n"},
+      {Rule::file, "module M {\n  notes {\n    n: note [ closed ] x\n  }\n}\n"},
+      {Rule::file, "part A { // comment\n  pins {\n    a: input // more\n    b: inpt\n"},
+      {Rule::file, "//// four slashes\nfoo"},
+      {Rule::file, "part A {\n  symbol: s // a comment \"with a quote\n  pins:\n}\n"},
+      // Line ends and characters.
+      {Rule::file, "part A {}\nfoo"},
+      {Rule::file, "part A {}\r\nx y\r\n"},
+      {Rule::file, "part A {}\rpart B {}\rx"},
+      {Rule::file, "part \xC3\xA9 {}"},
+      {Rule::file, "\xEF\xBB\xBFpart A {}"},
+  };
+  const peg::Grammar& g = vorn_grammar();
+  peg::ParseOptions interpreter;
+  interpreter.compiled = false;
+  peg::ParseOptions few_nodes;
+  few_nodes.max_nodes = 3;
+  peg::ParseOptions few_nodes_interpreter = few_nodes;
+  few_nodes_interpreter.compiled = false;
+  for (const auto& [entry, text] : texts) {
+    const auto id = static_cast<peg::RuleId>(entry);
+    const auto reference = g.parse(id, text, interpreter);
+    ASSERT_TRUE(std::holds_alternative<peg::Error>(reference)) << text;
+    const peg::Error& error = std::get<peg::Error>(reference);
+    EXPECT_FALSE(error.too_deep || error.too_large) << text;
+    EXPECT_TRUE(generated_error(entry, text) == error) << text;
+    const auto result = g.parse(id, text);
+    ASSERT_TRUE(std::holds_alternative<peg::Error>(result)) << text;
+    EXPECT_TRUE(std::get<peg::Error>(result) == error) << text;
+    EXPECT_EQ(peg::format_error(std::get<peg::Error>(result), g), peg::format_error(error, g));
+    EXPECT_TRUE(g.parse(id, text, few_nodes) == g.parse(id, text, few_nodes_interpreter)) << text;
+    if (entry == Rule::file) {
+      RecordingSink sink;
+      const auto handed = g.parse(id, text, peg::ParseOptions{}, sink);
+      EXPECT_TRUE(std::holds_alternative<peg::Error>(handed) && std::get<peg::Error>(handed) == error)
+          << text;
+    }
+  }
+}
+
+// Near the nesting bound the generated parser gives up in both forms rather than decide: the
+// interpreter then parses the text, finds it too deep, or words its error, so `parse` agrees with
+// it at every depth. Some texts are past the generated parser's reach and within the bound, both
+// texts that parse and texts with a syntax error.
+TEST(GrammarLimits, GeneratedParserGivesUpNearTheBound) {
+  const peg::Grammar& g = vorn_grammar();
+  peg::ParseOptions interpreter;
+  interpreter.compiled = false;
+  const auto file = static_cast<peg::RuleId>(Rule::file);
+  const std::uint32_t reach = peg::kDefaultMaxDepth - g.impl().shortcut_margin;
+  const std::string prefix = "part P {\n  params {\n    x: Ohm = ";
+  bool parsed_past_reach = false;
+  bool error_past_reach = false;
+  for (std::size_t depth = 60; depth <= 85; ++depth) {
+    const std::string closed = "1" + std::string(depth, ')');
+    for (const std::string& tail : {closed + "\n  }\n}\n", closed + " x\n  }\n}\n",
+                                    closed + "\n  }\n", std::string("1 +"), std::string("-")}) {
+      const std::string text = prefix + std::string(depth, '(') + tail;
+      const auto reference = g.parse(file, text, interpreter);
+      ASSERT_TRUE(g.parse(file, text) == reference) << depth << " parentheses, then " << tail;
+      peg::NodeList nodes;
+      if (generated_parse(Rule::file, text, nodes, reach)) {
+        EXPECT_TRUE(std::holds_alternative<peg::Tree>(reference)) << depth << ", " << tail;
+      } else if (const auto worded = generated_error(Rule::file, text, reach)) {
+        EXPECT_TRUE(std::holds_alternative<peg::Error>(reference) &&
+                    *worded == std::get<peg::Error>(reference))
+            << depth << ", " << tail;
+      } else {
+        const auto* error = std::get_if<peg::Error>(&reference);
+        parsed_past_reach = parsed_past_reach || !error;
+        error_past_reach = error_past_reach || (error && !error->too_deep);
+      }
+    }
+  }
+  EXPECT_TRUE(parsed_past_reach);
+  EXPECT_TRUE(error_past_reach);
+}
+
+// A parse that hands over sets checkpoints between the file's items. After complete modules, an
+// unfinished one is taken up where it begins: no attempt before it lies past it, so the records
+// come from it alone, and they are those of a run from the start.
+TEST(GrammarErrors, RecordingTakesUpAtTheLastCompleteItem) {
+  std::string modules;
+  for (int i = 0; i < 20; ++i)
+    modules += "module M" + std::to_string(i) + " {\n  instances {\n    r: R\n  }\n}\n";
+  const std::string text = modules + "module Unfinished {\n  instances {\n    r: R(\n";
+  const auto file = static_cast<peg::RuleId>(Rule::file);
+  peg::NodeList nodes;
+  DroppingSink sink;
+  peg::Resume resume;
+  ASSERT_FALSE(generated_parse(Rule::file, text, nodes, peg::kDefaultMaxDepth, &sink, &resume));
+  EXPECT_NE(resume.item, 0u);
+  EXPECT_EQ(resume.position, modules.size());
+  EXPECT_EQ(resume.reach, modules.size());
+  peg::Error error;
+  ASSERT_TRUE(vorn_compiled_attempts(file, text, peg::kDefaultMaxDepth, resume, error));
+  EXPECT_GT(error.position, resume.reach);
+  peg::ParseOptions interpreter;
+  interpreter.compiled = false;
+  const auto reference = vorn_grammar().parse(file, text, interpreter);
+  ASSERT_TRUE(std::holds_alternative<peg::Error>(reference));
+  EXPECT_TRUE(std::get<peg::Error>(reference) == error);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The engine's matching, node and attempt-record semantics, pinned on tiny grammars.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "peg/peg.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn::peg {
 namespace {
@@ -404,12 +408,50 @@ TEST(EnginePositions, LineColumnAndShownLine) {
       {"x\n", 2, 2, 1, ""},
       {"", 0, 1, 1, ""},
       {"a\nb\n", 1, 1, 2, "a\xE2\x90\x8A"},
+      {"a\r\r\nb", 3, 2, 1, "a\xE2\x90\x8D\xE2\x90\x8D\xE2\x90\x8A"},  // CR, then CR LF
+      {"\xE2\x82\nab", 4, 2, 2, "ab"},  // a cut character before a line feed
+      {"\xC3\xA9x", 1, 1, 2, "\xC3\xA9x"},  // inside a character
+      {"ab", 9, 1, 3, "ab"},               // past the end
   };
   for (const P& c : cases) {
     Position p = locate(c.text, c.pos);
     EXPECT_EQ(p.line, c.line) << c.text;
     EXPECT_EQ(p.column, c.column) << c.text;
     EXPECT_EQ(shown_line(c.text, c.pos), c.shown) << c.text;
+  }
+}
+
+// Line and column counted character by character from the start of the text, as the standard
+// text defines them, against `locate` on random texts of line ends and whole, cut and stray
+// multi-byte characters, at every position.
+TEST(EnginePositions, LocateCountsAsCharacterSteps) {
+  auto stepped = [](std::string_view text, std::size_t target) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    Position out;
+    for (std::size_t i = 0; i < target;) {
+      if (p[i] == '\n' || (p[i] == '\r' && i + 1 < text.size() && p[i + 1] == '\n')) {
+        ++out.line;
+        out.column = 1;
+        i += p[i] == '\n' ? 1 : 2;
+      } else {
+        ++out.column;
+        i += utf8_char_length(p + i, text.size() - i);
+      }
+    }
+    return out;
+  };
+  static const std::string pieces[] = {"a", "\r", "\n", "\r\n", "\xC3\xA9", "\xE2\x82\xAC",
+                                       "\xE2\x82", "\x82", "\xF0"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(rng() % 12); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+      const Position want = stepped(text, at);
+      const Position got = locate(text, at);
+      ASSERT_EQ(got.line, want.line) << at << " in \"" << text << "\"";
+      ASSERT_EQ(got.column, want.column) << at << " in \"" << text << "\"";
+    }
   }
 }
 

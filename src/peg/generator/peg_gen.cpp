@@ -2,7 +2,7 @@
 // engine, and writes the generated header and source (see codegen.hpp).
 //   peg_gen GRAMMAR HEADER SOURCE NAME=VALUE...
 // with the names of `GeneratedNames`: header, namespace, enum, type, count, names, lines, parser
-// (optional) and underscore (a comma-separated list of rule names whose enumerators take a
+// and attempts (optional, both or neither) and underscore (a comma-separated list of rule names whose enumerators take a
 // trailing underscore).
 #include <cstdio>
 #include <fstream>
@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
   names.names = given["names"];
   names.lines = given["lines"];
   names.parser = given["parser"];
+  names.attempts = given["attempts"];
+  if (names.parser.empty() != names.attempts.empty()) {
+    std::fprintf(stderr, "peg_gen: parser=... and attempts=... go together\n");
+    return 2;
+  }
   std::stringstream underscored(given["underscore"]);
   for (std::string name; std::getline(underscored, name, ',');) names.underscored.push_back(name);
 
