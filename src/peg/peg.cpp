@@ -21,7 +21,6 @@
 #include "peg/peg.hpp"
 #include "peg/program.hpp"
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -1150,12 +1149,14 @@ class Matcher {
   const bool skipless_;  // the grammar has no skip, so scans may run outside atomic mode too
 };
 
-// The most nodes reserved up front (64 MB); larger trees grow the usual way.
-constexpr std::size_t kReservedNodes = std::size_t{1} << 22;
+// The most nodes reserved up front: just under 32 MiB, the largest block the server's allocator
+// keeps in its heap (server/memory_policy.cpp), where the next keystroke's parse finds its pages
+// already in memory. Larger trees grow the usual way.
+constexpr std::size_t kReservedNodes = (std::size_t{32} << 20) / sizeof(Node) - 1024;
 
 // Dense source text, a circuit of short instance and connection lines, makes about one node per
 // one and a half bytes: reserving that much spares the largest trees a regrowth, which would hold
-// the old and the new list at once. Capacity no node reaches costs no memory.
+// the old and the new list at once. Capacity no node reaches is never written (see `Run::grow`).
 void reserve_nodes(Tree& tree, std::string_view text) {
   tree.nodes.reserve(std::min<std::size_t>(text.size() / 3 * 2 + 16, kReservedNodes));
 }
@@ -1303,25 +1304,6 @@ std::string shown_line(std::string_view text, std::uint64_t position) {
     }
   }
   return out;
-}
-
-// Lists from this size on are mapped. Part of the server's memory policy (server/memory_policy.hpp):
-// this memory goes back with each list, whatever the heap keeps.
-constexpr std::size_t kMappedNodes = std::size_t{16} << 20;
-
-void* allocate_nodes(std::size_t bytes) {
-  if (bytes < kMappedNodes) return ::operator new(bytes);
-  void* storage = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (storage == MAP_FAILED) throw std::bad_alloc();
-  return storage;
-}
-
-void free_nodes(void* storage, std::size_t bytes) {
-  if (bytes < kMappedNodes) {
-    ::operator delete(storage);
-  } else {
-    ::munmap(storage, bytes);
-  }
 }
 
 std::variant<Tree, Error> Grammar::parse(RuleId entry, std::string_view text) const {

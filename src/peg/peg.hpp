@@ -59,28 +59,7 @@ struct Node {
 };
 static_assert(sizeof(Node) == 16);
 
-// The storage of node lists: a large one is mapped on its own rather than taken from the heap. A
-// parse's node store is reserved for the whole text; within the heap a block that large needs one
-// free stretch of its size, which a heap strewn with what earlier work left rarely has, so the
-// heap would grow. Mapped, only the pages written cost memory, and all go back with the list.
-// Out of line, so that the parse's hot code inlines no more than with the usual allocator.
-void* allocate_nodes(std::size_t bytes);
-void free_nodes(void* storage, std::size_t bytes);
-
-template <class T>
-struct NodeAllocator {
-  using value_type = T;
-
-  NodeAllocator() = default;
-  template <class U>
-  NodeAllocator(const NodeAllocator<U>&) {}
-
-  T* allocate(std::size_t count) { return static_cast<T*>(allocate_nodes(count * sizeof(T))); }
-  void deallocate(T* storage, std::size_t count) { free_nodes(storage, count * sizeof(T)); }
-  friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
-};
-
-using NodeList = std::vector<Node, NodeAllocator<Node>>;
+using NodeList = std::vector<Node>;
 
 // The nodes of one successful parse. The top-level nodes are nodes[0], nodes[nodes[0].next], ...
 struct Tree {

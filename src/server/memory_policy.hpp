@@ -8,11 +8,8 @@
 // shrank by much, and once the server has had nothing to do for a moment. The price is a heap as
 // large as the largest recent analysis needed while the user types.
 //
-// The largest block of an analysis keeps out of the heap: a parse's node list of 16 MiB or more is
-// mapped on its own (`allocate_nodes`, src/peg/peg.cpp) in a reserve for the whole text, of which
-// only the part a parse writes costs memory, the written part growing by an eighth at a time
-// (`grow`, src/peg/compiled.hpp). It goes back whole with its list, so the heap never grows by
-// it, and each parse of a text that large faults its pages in afresh.
+// The largest block of an analysis, a parse's node list, is reserved for the whole text but at
+// most just under 32 MiB (`reserve_nodes`, src/peg/peg.cpp), so that it too stays in the heap.
 #pragma once
 
 #include <chrono>
