@@ -738,50 +738,56 @@ class ParserWriter {
     return out;
   }
 
-  std::string entry() {
-    std::string out = "bool " + names_.parser +
-                      "(vorn::peg::RuleId entry, std::string_view text, "
-                      "vorn::peg::NodeList& nodes, std::uint32_t depth_limit, "
-                      "vorn::peg::NodeSink* sink, vorn::peg::Resume& resume) {\n";
-    out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
+  // An entry function: `signature`, then a switch on the entry rule whose case for each rule is
+  // `body(rule, handing, memos)`, with `handing` whether the rule hands over its children and
+  // `memos` the number of memo slots.
+  template <class Body>
+  std::string entry_switch(const std::string& signature, Body body) const {
+    std::string out = signature + " {\n  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
     const std::vector<RuleId> handing = handing_rules();
     const std::string memos = std::to_string(memo_slots_.size());
     for (std::size_t r = 0; r < g_.rules.size(); ++r) {
       const auto rule = static_cast<RuleId>(r);
       out += "    case " + std::to_string(r) + ":\n";
-      if (std::find(handing.begin(), handing.end(), rule) != handing.end()) {
-        out += "      if (sink)\n        return run_entry<" + memos + ">([](Run& p) { return " +
-               guarded(rule, Variant::Nodes, handing_rule(rule) + "(p)") +
-               "; }, text, nodes, depth_limit, sink, resume);\n";
-      }
-      out += "      return run_entry<" + memos + ">([](Run& p) { return " +
-             call(rule, Variant::Nodes) + "; }, text, nodes, depth_limit, nullptr, resume);\n";
+      out += body(rule, std::find(handing.begin(), handing.end(), rule) != handing.end(), memos);
     }
     out += "    default:\n      return false;\n  }\n}\n";
     return out;
   }
 
+  std::string entry() {
+    return entry_switch(
+        "bool " + names_.parser +
+            "(vorn::peg::RuleId entry, std::string_view text, vorn::peg::NodeList& nodes, "
+            "std::uint32_t depth_limit, vorn::peg::NodeSink* sink, vorn::peg::Resume& resume)",
+        [this](RuleId rule, bool handing, const std::string& memos) {
+          std::string out;
+          if (handing) {
+            out += "      if (sink)\n        return run_entry<" + memos + ">([](Run& p) { return " +
+                   guarded(rule, Variant::Nodes, handing_rule(rule) + "(p)") +
+                   "; }, text, nodes, depth_limit, sink, resume);\n";
+          }
+          return out + "      return run_entry<" + memos + ">([](Run& p) { return " +
+                 call(rule, Variant::Nodes) + "; }, text, nodes, depth_limit, nullptr, resume);\n";
+        });
+  }
+
   // The recording form's entry (see `CompiledParser::attempts`): a rule that hands over is taken
   // up at the checkpoint where one is given, and run from the start where that cannot decide.
   std::string attempts_entry() {
-    std::string out = "\nbool " + names_.attempts +
-                      "(vorn::peg::RuleId entry, std::string_view text, std::uint32_t depth_limit, "
-                      "const vorn::peg::Resume& from, vorn::peg::Error& error) {\n";
-    out += "  using namespace vorn::peg::compiled;\n  switch (entry) {\n";
-    const std::vector<RuleId> handing = handing_rules();
-    const std::string memos = std::to_string(memo_slots_.size());
-    for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-      const auto rule = static_cast<RuleId>(r);
-      out += "    case " + std::to_string(r) + ":\n";
-      if (std::find(handing.begin(), handing.end(), rule) != handing.end()) {
-        out += "      if (from.item != 0 && resume_attempts<" + memos + ">(" + resume_rule(rule) +
-               ", from, text, depth_limit, error))\n        return true;\n";
-      }
-      out += "      return run_attempts<" + memos + ">([](Recording& p) { return " +
-             call(rule, Variant::Record) + "; }, text, depth_limit, error);\n";
-    }
-    out += "    default:\n      return false;\n  }\n}\n";
-    return out;
+    return "\n" + entry_switch(
+        "bool " + names_.attempts +
+            "(vorn::peg::RuleId entry, std::string_view text, std::uint32_t depth_limit, "
+            "const vorn::peg::Resume& from, vorn::peg::Error& error)",
+        [this](RuleId rule, bool handing, const std::string& memos) {
+          std::string out;
+          if (handing) {
+            out += "      if (from.item != 0 && resume_attempts<" + memos + ">(" + resume_rule(rule) +
+                   ", from, text, depth_limit, error))\n        return true;\n";
+          }
+          return out + "      return run_attempts<" + memos + ">([](Recording& p) { return " +
+                 call(rule, Variant::Record) + "; }, text, depth_limit, error);\n";
+        });
   }
 
   const Grammar::Impl& g_;
