@@ -17,8 +17,6 @@ Usage: bench/bounds.py [--binary build/release/vorn-lsp] [--only NAME ...]
 
 import argparse
 import os
-import resource
-import subprocess
 import sys
 import time
 
@@ -122,17 +120,13 @@ def documents():
     return docs
 
 
-def limit_memory():
-    eight_gb = 8_000_000 * 1024
-    resource.setrlimit(resource.RLIMIT_AS, (eight_gb, eight_gb))
+EIGHT_GB = 8_000_000 * 1024
 
 
 def measure(binary, text):
     """Seconds to the publish (None when the server died first), the findings by code, whether the
     request after the didOpen was answered, the peak RSS in MiB and the exit status."""
-    server = Server.__new__(Server)  # framing as in didopen.py, over a process started here
-    server.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, preexec_fn=limit_memory)
+    server = Server(binary, address_limit=EIGHT_GB)
     server.initialize()
     uri = "file:///tmp/vorn-bench-bounds/doc.vorn"
     start = time.perf_counter()
@@ -152,15 +146,10 @@ def measure(binary, text):
             elif message.get("id") == 2:
                 answered = "result" in message
                 break
-        server.send({"jsonrpc": "2.0", "id": 3, "method": "shutdown"})
-        server.send({"jsonrpc": "2.0", "method": "exit"})
-        server.proc.stdin.close()
     except (RuntimeError, BrokenPipeError):
         pass  # the server died
-    server.proc.stdout.read()
-    _, status, usage = os.wait4(server.proc.pid, 0)
-    server.proc.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, codes, answered, usage.ru_maxrss / 1024, server.proc.returncode
+    status, peak, _ = server.finish()
+    return elapsed, codes, answered, peak / 2**20, status
 
 
 def main():

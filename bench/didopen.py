@@ -9,6 +9,7 @@ import argparse
 import glob
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -56,9 +57,14 @@ def document(line_count):
 class Server:
     """The server binary over pipes; `wrapper` is a command that runs it (valgrind, say)."""
 
-    def __init__(self, binary, wrapper=()):
+    def __init__(self, binary, wrapper=(), address_limit=0):
+        """`address_limit`: the bytes of address space the server may take, 0 for no limit."""
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (address_limit, address_limit))
+
         self.proc = subprocess.Popen([*wrapper, binary], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     preexec_fn=limit if address_limit else None)
 
     @staticmethod
     def frame(message):
@@ -163,6 +169,21 @@ class Server:
         errors = self.proc.stderr.read()
         if status != 0 or errors:
             raise RuntimeError(f"server exited with {status}, stderr {errors[:200]!r}")
+
+    def finish(self):
+        """Shuts the server down if it still runs and waits for it: its exit status, its peak RSS
+        in bytes and what it wrote to standard error."""
+        try:
+            self.send({"jsonrpc": "2.0", "id": "bye", "method": "shutdown"})
+            self.send({"jsonrpc": "2.0", "method": "exit"})
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass  # it died
+        self.proc.stdout.read()
+        errors = self.proc.stderr.read().decode(errors="replace").strip()
+        _, status, usage = os.wait4(self.proc.pid, 0)
+        self.proc.returncode = os.waitstatus_to_exitcode(status)
+        return self.proc.returncode, usage.ru_maxrss * 1024, errors
 
 
 def measure(binary, line_count, runs, directory):

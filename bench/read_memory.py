@@ -15,8 +15,6 @@ Usage: bench/read_memory.py [--binary A [B ...]] [--mib 200] [--limit-mib 0] [--
 import argparse
 import json
 import os
-import resource
-import subprocess
 import sys
 
 from didopen import Server
@@ -39,14 +37,7 @@ def large_frame(uri, mib):
 
 
 def run(binary, frame, size, limit_mib, large_uri):
-    def limit():
-        if limit_mib:
-            limit_bytes = limit_mib * 1024 * 1024
-            resource.setrlimit(resource.RLIMIT_AS, (limit_bytes, limit_bytes))
-
-    server = Server.__new__(Server)  # framing as in didopen.py, over a process started here
-    server.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, preexec_fn=limit)
+    server = Server(binary, address_limit=limit_mib * 1024 * 1024)
     small = "file:///tmp/vorn-bench-read/small.vorn"
     seen = []
     answered = False
@@ -70,16 +61,10 @@ def run(binary, frame, size, limit_mib, large_uri):
             elif message.get("id") == 2:
                 answered = "result" in message
                 break
-        server.send({"jsonrpc": "2.0", "id": 3, "method": "shutdown"})
-        server.send({"jsonrpc": "2.0", "method": "exit"})
-        server.proc.stdin.close()
     except (RuntimeError, BrokenPipeError, json.JSONDecodeError):
         pass  # the server died
-    server.proc.stdout.read()
-    errors = server.proc.stderr.read().decode(errors="replace").strip()
-    _, status, usage = os.wait4(server.proc.pid, 0)
-    peak = usage.ru_maxrss * 1024
-    return peak, os.waitstatus_to_exitcode(status), seen, answered, errors
+    status, peak, errors = server.finish()
+    return peak, status, seen, answered, errors
 
 
 def main():
