@@ -7,7 +7,7 @@
 
 #include "analysis/build_diagnostics.hpp"
 #include "analysis/document_state.hpp"
-#include "analysis/lower_as_parsed.hpp"
+#include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "text/ascii.hpp"
 #include "text/uri.hpp"
@@ -54,18 +54,17 @@ std::vector<SourceDiagnostic> analyze_workspace(std::string_view uri,
 // `state` and returns the findings in publishing order.
 std::vector<SourceDiagnostic> analyze_source(std::string_view uri, const Workspace& workspace,
                                              DocumentState& state) {
+  ParseResult parsed = parse_source(state.text, state.lines);
+  const HeaderFindings head = header_findings(state.text, parsed.ast);
   // The connection statements are the bulk of the tree and of the model, and no editor request
-  // reads them: each module's are lowered as soon as the parse has built it, keeping what the
-  // findings read.
-  LowerAsParsed lowering;
-  ParseResult parsed = parse_source(state.text, state.lines, lowering);
+  // reads them: the tree's go as they are lowered, and of the model's only those the findings read
+  // stay. Both happen before the imports are read.
+  IrFile design = build_ir_releasing_statements(parsed.ast, state.text, drop_unread_connections);
   std::vector<SourceDiagnostic> workspace_findings;
   if (const std::optional<std::string> path = file_uri_to_path(uri)) {
     workspace_findings =
         analyze_workspace(uri, std::filesystem::path(*path), parsed.ast.uses, workspace, state);
   }
-  const HeaderFindings head = header_findings(state.text, parsed.ast);
-  IrFile design = lowering.build(parsed.ast, state.text);
   // The tree takes its stored form before the rule check, whose peak is the analysis's: what the
   // requests do not read of it goes first.
   state.ast = store_ast(std::move(parsed.ast));

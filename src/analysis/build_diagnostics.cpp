@@ -103,4 +103,14 @@ std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head,
   return out;
 }
 
+void drop_unread_connections(IrModule& module, std::size_t index) {
+  release(module.bundle_connections);
+  if (index == 0) return;
+  std::vector<IrConnection> read;
+  for (IrConnection& connection : module.connections) {
+    if (read_by_bundle_checks(connection)) read.push_back(std::move(connection));
+  }
+  module.connections = std::move(read);
+}
+
 }  // namespace vorn

@@ -7,6 +7,7 @@
 
 #include "model/lower_module.hpp"
 #include "model/lower_part.hpp"
+#include "model/lowering_budget.hpp"
 #include "model/pin_aliases.hpp"
 #include "text/vector_append.hpp"
 
@@ -14,11 +15,9 @@ namespace vorn {
 
 namespace {
 
-// Lowers `file`. With `spent` (then `file` itself) each module's statements are freed as soon as
-// the module is lowered; with `statements` (one per module, made with `budget`) they are taken
-// instead of lowered again, and a module without one has its own lowered.
-IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent,
-                  std::vector<LoweredStatements>* statements, LoweringBudget& budget) {
+// Lowers `file`; with `spent` (then `file` itself) each module's statements are freed as they are
+// lowered and the module is shown to `lowered`.
+IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent, const ModuleLowered* lowered) {
   IrFile ir;
   ir.parts.reserve(file.parts.size());
   for (const PartDef& part : file.parts) ir.parts.push_back(lower_part(part, ir.diagnostics));
@@ -27,36 +26,28 @@ IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent,
   std::set<std::string> bundle_names;
   for (const BundleDef& bundle : file.bundles) bundle_names.insert(bundle.name);
 
+  LoweringBudget budget;
   ir.modules.reserve(file.modules.size());
   for (std::size_t index = 0; index < file.modules.size(); ++index) {
-    const ModuleDef& module = file.modules[index];
-    LoweredStatements lowered_statements = statements != nullptr && index < statements->size()
-                                               ? std::move((*statements)[index])
-                                               : lower_statements(module, budget);
-    auto [lowered, diagnostics] =
-        lower_module(module, source, bundle_names, ir.parts, budget, std::move(lowered_statements));
+    auto [module, diagnostics] =
+        spent != nullptr
+            ? lower_module_releasing(spent->modules[index], source, bundle_names, ir.parts, budget)
+            : lower_module(file.modules[index], source, bundle_names, ir.parts, budget);
     // Last, on the module's finished connections.
-    resolve_module_pin_aliases(lowered);
-    ir.modules.push_back(std::move(lowered));
-    for (SourceDiagnostic& diagnostic : diagnostics) ir.diagnostics.push_back(std::move(diagnostic));
-    if (spent != nullptr) {
-      release(spent->modules[index].connections);
-      release(spent->modules[index].bundle_connections);
-    }
+    resolve_module_pin_aliases(module);
+    if (lowered != nullptr) (*lowered)(module, index);
+    ir.modules.push_back(std::move(module));
+    append(ir.diagnostics, std::move(diagnostics));
   }
   return ir;
 }
 
 }  // namespace
 
-IrFile build_ir(const AstFile& file, std::string_view source) {
-  LoweringBudget budget;
-  return lower_file(file, source, nullptr, nullptr, budget);
-}
+IrFile build_ir(const AstFile& file, std::string_view source) { return lower_file(file, source, nullptr, nullptr); }
 
-IrFile build_ir_releasing_connections(AstFile& file, std::string_view source,
-                                      std::vector<LoweredStatements>&& statements, LoweringBudget& budget) {
-  return lower_file(file, source, &file, &statements, budget);
+IrFile build_ir_releasing_statements(AstFile& file, std::string_view source, const ModuleLowered& lowered) {
+  return lower_file(file, source, &file, &lowered);
 }
 
 }  // namespace vorn

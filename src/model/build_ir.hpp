@@ -1,12 +1,12 @@
 // The entry of the design model: one file's syntax tree to its lowered parts and modules.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "model/ir_file.hpp"
-#include "model/lower_module.hpp"
-#include "model/lowering_budget.hpp"
+#include "model/ir_module.hpp"
 #include "syntax/ast.hpp"
 
 namespace vorn {
@@ -16,11 +16,13 @@ namespace vorn {
 // files.
 IrFile build_ir(const AstFile& file, std::string_view source);
 
-// The same for a tree whose statements (plain and bundle connections), its largest part, were
-// lowered with `lower_statements` as the parse built each module, in module order and with
-// `budget`: they are taken, not made again, and each module's statements in `file` are freed once
-// the module is lowered. The rest of `file` stays as it was.
-IrFile build_ir_releasing_connections(AstFile& file, std::string_view source,
-                                      std::vector<LoweredStatements>&& statements, LoweringBudget& budget);
+// Shown each module of the model, with its index, as soon as it is lowered.
+using ModuleLowered = std::function<void(IrModule& module, std::size_t index)>;
+
+// The same for a caller done with the tree's statements (plain and bundle connections), its largest
+// part: each is freed as soon as it is lowered (lower_module_releasing), and each module of the
+// model is shown to `lowered` before the next is lowered, so that the caller can let go of what it
+// will not read. The rest of `file` stays as it was.
+IrFile build_ir_releasing_statements(AstFile& file, std::string_view source, const ModuleLowered& lowered);
 
 }  // namespace vorn

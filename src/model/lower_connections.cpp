@@ -7,6 +7,7 @@
 
 #include "syntax/span.hpp"
 #include "text/shared_text_pool.hpp"
+#include "text/vector_append.hpp"
 
 namespace vorn {
 namespace {
@@ -134,22 +135,21 @@ class NodeMaker {
   SharedTextPool names_;
 };
 
-}  // namespace
-
-std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
-                                            const std::vector<PortDef>& ports,
-                                            const std::vector<NetDef>& nets,
-                                            LoweringBudget& budget,
-                                            std::vector<SourceDiagnostic>& diagnostics) {
+// Lowers `statements`; with `spent` (then `statements` itself) each statement is freed once its
+// connections are made, and the list at the end.
+std::vector<IrConnection> lower(const std::vector<Connection>& statements, const std::vector<PortDef>& ports,
+                                const std::vector<NetDef>& nets, LoweringBudget& budget,
+                                std::vector<SourceDiagnostic>& diagnostics, std::vector<Connection>* spent) {
   // First the checks of every statement, so that one over the budget makes nothing at all; then
   // the connections of the pairs that passed, their list made at its full size at once.
   struct Pair {
-    const Connection* statement;
+    std::size_t statement;
     std::size_t left;  // the index of its first endpoint
   };
   std::vector<Pair> accepted;
   std::uint64_t connection_count = 0;
-  for (const Connection& connection : statements) {
+  for (std::size_t index = 0; index < statements.size(); ++index) {
+    const Connection& connection = statements[index];
     const auto& endpoints = connection.endpoints;
     const std::size_t first_pair = accepted.size();
     std::uint64_t nodes = 0;
@@ -172,7 +172,7 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
           continue;
         }
       }
-      accepted.push_back({&connection, i});
+      accepted.push_back({index, i});
       nodes = saturating_add(nodes, pair_nodes(left, right));
       made += pair_connections(left, right);
     }
@@ -194,10 +194,12 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
   NodeMaker make(ports, nets);
   std::vector<IrConnection> connections;
   connections.reserve(connection_count);
-  for (const auto& [source, i] : accepted) {
-    Statement statement{*source, connections};
-    const ConnectionEndpoint& left = source->endpoints[i];
-    const ConnectionEndpoint& right = source->endpoints[i + 1];
+  for (std::size_t k = 0; k < accepted.size(); ++k) {
+    const auto [index, i] = accepted[k];
+    const Connection& source = statements[index];
+    Statement statement{source, connections};
+    const ConnectionEndpoint& left = source.endpoints[i];
+    const ConnectionEndpoint& right = source.endpoints[i + 1];
     const auto* left_bus = std::get_if<BusEndpoint>(&left);
     const auto* right_bus = std::get_if<BusEndpoint>(&right);
     if (left_bus != nullptr && right_bus != nullptr) {
@@ -220,8 +222,30 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
     } else {
       statement.add(make.nodes(left), make.nodes(right));
     }
+    if (spent != nullptr && (k + 1 == accepted.size() || accepted[k + 1].statement != index)) {
+      (*spent)[index] = Connection{};
+    }
   }
+  if (spent != nullptr) release(*spent);
   return connections;
+}
+
+}  // namespace
+
+std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
+                                            const std::vector<PortDef>& ports,
+                                            const std::vector<NetDef>& nets,
+                                            LoweringBudget& budget,
+                                            std::vector<SourceDiagnostic>& diagnostics) {
+  return lower(statements, ports, nets, budget, diagnostics, nullptr);
+}
+
+std::vector<IrConnection> lower_connections_releasing(std::vector<Connection>& statements,
+                                                      const std::vector<PortDef>& ports,
+                                                      const std::vector<NetDef>& nets,
+                                                      LoweringBudget& budget,
+                                                      std::vector<SourceDiagnostic>& diagnostics) {
+  return lower(statements, ports, nets, budget, diagnostics, &statements);
 }
 
 }  // namespace vorn

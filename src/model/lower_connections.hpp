@@ -36,4 +36,13 @@ std::vector<IrConnection> lower_connections(const std::vector<Connection>& state
                                             LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics);
 
+// The same for a caller done with `statements`: each statement is freed as soon as its connections
+// are made, and the list is left empty, so that a large module's statements and its connections are
+// not all held at once.
+std::vector<IrConnection> lower_connections_releasing(std::vector<Connection>& statements,
+                                                      const std::vector<PortDef>& ports,
+                                                      const std::vector<NetDef>& nets,
+                                                      LoweringBudget& budget,
+                                                      std::vector<SourceDiagnostic>& diagnostics);
+
 }  // namespace vorn

@@ -14,60 +14,25 @@ namespace vorn {
 
 namespace {
 
-// Builds each child of the `file` node into `result` as the parse hands it over, and shows the
-// modules built to `sink`. What a parse built before it failed, or before it started over, is taken
-// out again: the findings from `kept` on and every part of the tree, which is empty before a parse.
+// Builds each child of the `file` node into `result` as the parse hands it over. What a parse built
+// before it failed, or before it started over, is taken out again: the findings from `kept` on and
+// every part of the tree, which is empty before a parse.
 class FileBuilder final : public FileItemSink {
  public:
-  FileBuilder(const LineIndex& lines, ParseResult& result, ModuleSink* sink)
-      : lines_(lines), result_(result), sink_(sink), kept_(result.diagnostics.size()) {}
+  FileBuilder(const LineIndex& lines, ParseResult& result)
+      : lines_(lines), result_(result), kept_(result.diagnostics.size()) {}
 
-  void item(ParseNode node) override {
-    std::vector<ModuleDef>& modules = result_.ast.modules;
-    const std::size_t shown = modules.size();
-    build_file_item(node, lines_, result_.ast, result_.diagnostics);
-    if (sink_ != nullptr) {
-      for (std::size_t index = shown; index < modules.size(); ++index) sink_->take(modules[index]);
-    }
-  }
+  void item(ParseNode node) override { build_file_item(node, lines_, result_.ast, result_.diagnostics); }
   void reset() override {
     result_.ast = AstFile{};
     result_.diagnostics.resize(kept_);
-    if (sink_ != nullptr) sink_->reset();
   }
 
  private:
   const LineIndex& lines_;
   ParseResult& result_;
-  ModuleSink* sink_;
   std::size_t kept_;
 };
-
-ParseResult parse_with(std::string_view text, const LineIndex& lines, ModuleSink* sink) {
-  ParseResult result;
-  const std::optional<std::string> copy = blank_version_headers(text);
-  const std::string_view blanked = copy ? std::string_view(*copy) : text;
-
-  FileBuilder first_builder(lines, result, sink);
-  const std::optional<SyntaxError> failed = GrammarParser::parse_file(blanked, 0, first_builder);
-  if (!failed) return result;
-  first_builder.reset();
-
-  const SyntaxError& error = *failed;
-  std::uint64_t offset = std::min<std::uint64_t>(error.position, text.size());
-  Span at{offset, offset, static_cast<std::uint32_t>(error.line), static_cast<std::uint32_t>(error.column)};
-  result.diagnostics.push_back(diagnostic_error_owned(format_syntax_error(error), at, "E001"));
-
-  std::optional<std::uint64_t> resume = find_resume_point(text, offset);
-  if (!resume || *resume >= text.size()) return result;
-
-  // The remainder is parsed from the input text (its header lines stay as written); its nodes
-  // report whole-text offsets through `base`, which the text's index serves.
-  FileBuilder second_builder(lines, result, sink);
-  if (GrammarParser::parse_file(text.substr(*resume), *resume, second_builder))
-    second_builder.reset();
-  return result;
-}
 
 }  // namespace
 
@@ -145,11 +110,29 @@ std::optional<std::uint64_t> find_resume_point(std::string_view text, std::uint6
 ParseResult parse_source(std::string_view text) { return parse_source(text, LineIndex::build(text)); }
 
 ParseResult parse_source(std::string_view text, const LineIndex& lines) {
-  return parse_with(text, lines, nullptr);
-}
+  ParseResult result;
+  const std::optional<std::string> copy = blank_version_headers(text);
+  const std::string_view blanked = copy ? std::string_view(*copy) : text;
 
-ParseResult parse_source(std::string_view text, const LineIndex& lines, ModuleSink& sink) {
-  return parse_with(text, lines, &sink);
+  FileBuilder first_builder(lines, result);
+  const std::optional<SyntaxError> failed = GrammarParser::parse_file(blanked, 0, first_builder);
+  if (!failed) return result;
+  first_builder.reset();
+
+  const SyntaxError& error = *failed;
+  std::uint64_t offset = std::min<std::uint64_t>(error.position, text.size());
+  Span at{offset, offset, static_cast<std::uint32_t>(error.line), static_cast<std::uint32_t>(error.column)};
+  result.diagnostics.push_back(diagnostic_error_owned(format_syntax_error(error), at, "E001"));
+
+  std::optional<std::uint64_t> resume = find_resume_point(text, offset);
+  if (!resume || *resume >= text.size()) return result;
+
+  // The remainder is parsed from the input text (its header lines stay as written); its nodes
+  // report whole-text offsets through `base`, which the text's index serves.
+  FileBuilder second_builder(lines, result);
+  if (GrammarParser::parse_file(text.substr(*resume), *resume, second_builder))
+    second_builder.reset();
+  return result;
 }
 
 }  // namespace vorn

@@ -27,21 +27,6 @@ ParseResult parse_source(std::string_view text);
 // gives every node's span.
 ParseResult parse_source(std::string_view text, const LineIndex& lines);
 
-// Shown each module of the tree as soon as the parse has built it, in file order, so that a caller
-// can lower it (and let go of what it no longer needs) before the rest of the file is parsed.
-class ModuleSink {
- public:
-  virtual ~ModuleSink() = default;
-  // The newest module of the tree, which the sink may change.
-  virtual void take(ModuleDef& module) = 0;
-  // The parse starts over: every module shown so far is gone from the tree.
-  virtual void reset() = 0;
-};
-
-// The same with every module shown to `sink` as it is built; the modules of the result are the
-// ones shown since the sink's last reset.
-ParseResult parse_source(std::string_view text, const LineIndex& lines, ModuleSink& sink);
-
 // The text after "vorn-version:" when `line` (without its line break) is a version header line:
 // blanks, "#", blanks, "vorn-version:"; nothing otherwise.
 std::optional<std::string_view> version_header_value(std::string_view line);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
-#include "analysis/lower_as_parsed.hpp"
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "render.hpp"
@@ -204,13 +203,11 @@ module Dev {
     ParseResult parsed = parse_source(text);
     EXPECT_EQ(build_diagnostics(text, parsed, {}), expected) << text;
     EXPECT_EQ(build_diagnostics(text, parsed, build_ir(parsed.ast, text), {}), expected) << text;
-    // The analysis lowers the statements as the parse builds each module, keeping of the
-    // connections of the tree and of the model only what the findings read.
-    LowerAsParsed lowering;
-    ParseResult lowered = parse_source(text, LineIndex::build(text), lowering);
-    const HeaderFindings head = header_findings(text, lowered.ast);
-    IrFile design = lowering.build(lowered.ast, text);
-    EXPECT_EQ(vorn::build_diagnostics(head, lowered.diagnostics, lowered.ast.bundles, design, {}), expected)
+    // The analysis frees the tree's statements as it lowers them, keeping of the model's
+    // connections only what the findings read.
+    const HeaderFindings head = header_findings(text, parsed.ast);
+    IrFile design = build_ir_releasing_statements(parsed.ast, text, drop_unread_connections);
+    EXPECT_EQ(vorn::build_diagnostics(head, parsed.diagnostics, parsed.ast.bundles, design, {}), expected)
         << text;
   }
   EXPECT_EQ(findings(texts[4]), std::vector<std::string>{});

@@ -311,6 +311,65 @@ TEST(PinAliases, ModuleWithoutOverridesIsLeftAlone) {
   EXPECT_TRUE(collect_pin_aliases(module).empty());
 }
 
+// The releasing form lowers what build_ir lowers, findings included, and lets go of each module's
+// statements and of nothing else, each module's before the next module is lowered; the steps that
+// read statements (notes, flow nodes named in a connection, the bundles block) see them before they
+// go.
+TEST(BuildIr, ReleasingFormFreesOnlyTheStatements) {
+  const std::string text = R"(part R {
+    pins {
+        p1: passive
+        p2: passive
+    }
+    symbol: r
+}
+module Top {
+    ports {
+        b: nonsense in
+    }
+    instances {
+        R1: R note: "inline"
+    }
+    connections {
+        R1.p1 -> R1.p2 note: "first"
+        R1.D[0:3] -> R1.E[0:4]
+    }
+}
+module Flow {
+    instances {
+        r1: R
+        F1: flow_node(shape: start)
+    }
+    connections {
+        r1.p1 -> F1 note: "second"
+    }
+    bundles {
+        r1.p1 -> r1.p2
+    }
+}
+)";
+  ParseResult parsed = parse_source(text);
+  ASSERT_TRUE(parsed.diagnostics.empty());
+  const IrFile expected = build_ir(parsed.ast, text);
+  std::vector<std::string> codes;
+  for (const SourceDiagnostic& finding : expected.diagnostics) codes.push_back(finding.code.value_or(""));
+  EXPECT_EQ(codes, (std::vector<std::string>{"E100", "E201", "E_BD_001"}));
+  AstFile rest = parsed.ast;
+  for (ModuleDef& module : rest.modules) {
+    module.connections.clear();
+    module.bundle_connections.clear();
+  }
+  std::vector<std::string> shown;  // each module's name and index, its statements left, the second's
+  const IrFile released = build_ir_releasing_statements(parsed.ast, text, [&](IrModule& module, std::size_t index) {
+    shown.push_back(module.name + " " + std::to_string(index) + " " +
+                    std::to_string(parsed.ast.modules[index].connections.size()) + " " +
+                    std::to_string(parsed.ast.modules[1].connections.size()));
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"Top 0 0 1", "Flow 1 0 0"}));
+  EXPECT_EQ(released, expected);
+  EXPECT_EQ(parsed.ast, rest);
+}
+
 // Every library of the built-in standard library lowers without a finding.
 TEST(BuildIr, StandardLibraryPartsLowerCleanly) {
   const std::filesystem::path dir = std::filesystem::path(VORN_SOURCE_DIR) / "stdlib" / "parts";

@@ -325,50 +325,5 @@ TEST_F(ParseSourceTest, BuildsWhatTheWholeTreeBuilds) {
   }
 }
 
-// The sink sees each module of the result once it is built, and what it changes stays; a parse
-// that starts over takes back what it showed.
-TEST_F(ParseSourceTest, ModuleSinkIsShownTheResultsModules) {
-  struct Recorder final : ModuleSink {
-    void take(ModuleDef& module) override {
-      names.push_back(module.name);
-      module.connections.clear();
-    }
-    void reset() override {
-      names.clear();
-      ++resets;
-    }
-    std::vector<std::string> names;
-    int resets = 0;
-  };
-  const std::string modules = many_modules();
-  const std::size_t third = modules.find("module M2");
-  const struct {
-    std::string text;
-    bool starts_over;
-  } cases[] = {
-      {modules, false},
-      {std::string(modules).insert(modules.find('\n', third) + 1, "  !\n"), true},
-      {modules + "module Z { ! }\n", true},
-      {modules + "part D {\n  params {\n    x: Ohm = " + std::string(77, '(') + "1" + std::string(77, ')') + "\n  }\n}\n",
-       false},
-  };
-  for (const auto& c : cases) {
-    Recorder recorder;
-    ParseResult got = parse_source(c.text, LineIndex::build(c.text), recorder);
-    ParseResult expected = parse_source(c.text);
-    std::vector<std::string> names;
-    for (ModuleDef& module : expected.ast.modules) {
-      names.push_back(module.name);
-      module.connections.clear();
-    }
-    EXPECT_EQ(recorder.names, names) << c.text.substr(third, 100);
-    EXPECT_EQ(got.ast, expected.ast);
-    EXPECT_EQ(got.diagnostics, expected.diagnostics);
-    if (c.starts_over) {
-      EXPECT_GT(recorder.resets, 0);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace vorn

@@ -1,12 +1,11 @@
-// Lowering each module's statements as the parse builds the module, against lowering the whole
-// tree after the parse.
+// The analysis's lowering, which frees the tree's statements as it lowers them and keeps of the
+// model's connections only what the findings read, against lowering the whole tree.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "analysis/build_diagnostics.hpp"
-#include "analysis/lower_as_parsed.hpp"
 #include "model/build_ir.hpp"
 #include "syntax/parse_source.hpp"
 #include "render.hpp"
@@ -20,18 +19,23 @@ using test::render;
 
 struct Lowered {
   ParseResult parsed;
-  std::vector<std::size_t> statements_left;  // per module of the tree, right after the parse
+  // When each module of the model was shown: the statements then left in each module of the tree.
+  std::vector<std::vector<std::size_t>> statements_left;
   IrFile design;
   std::vector<SourceDiagnostic> findings;
 };
 
-Lowered lower_as_parsed(const std::string& text) {
+Lowered lower_releasing(const std::string& text) {
   Lowered out;
-  LowerAsParsed lowering;
-  out.parsed = parse_source(text, LineIndex::build(text), lowering);
-  for (const ModuleDef& module : out.parsed.ast.modules) out.statements_left.push_back(module.connections.size());
+  out.parsed = parse_source(text);
   const HeaderFindings head = header_findings(text, out.parsed.ast);
-  out.design = lowering.build(out.parsed.ast, text);
+  out.design = build_ir_releasing_statements(out.parsed.ast, text, [&](IrModule& module, std::size_t index) {
+    std::vector<std::size_t>& left = out.statements_left.emplace_back();
+    for (const ModuleDef& tree_module : out.parsed.ast.modules) {
+      left.push_back(tree_module.connections.size() + tree_module.bundle_connections.size());
+    }
+    drop_unread_connections(module, index);
+  });
   IrFile spent = out.design;
   out.findings = vorn::build_diagnostics(head, out.parsed.diagnostics, out.parsed.ast.bundles, spent, {});
   return out;
@@ -90,7 +94,7 @@ module Dev {
 }
 )";
 
-TEST(LowerAsParsed, FindingsAsFromTheWholeTree) {
+TEST(ReleasingLowering, FindingsAsFromTheWholeTree) {
   // The file's endpoint budget filled across modules, through both kinds of statements.
   std::string budget = "module A {\nconnections {\n";
   for (int i = 0; i < 7; ++i) budget += "U1.D[0:65535] -> U2.D[0:65535]\n";
@@ -110,18 +114,18 @@ TEST(LowerAsParsed, FindingsAsFromTheWholeTree) {
       budget,
   };
   for (const std::string& text : texts) {
-    const Lowered lowered = lower_as_parsed(text);
+    const Lowered lowered = lower_releasing(text);
     const std::vector<SourceDiagnostic> expected = build_diagnostics(text, {});
     EXPECT_EQ(render(lowered.findings), render(expected)) << text;
     EXPECT_EQ(lowered.findings, expected) << text;
   }
 }
 
-TEST(LowerAsParsed, KeepsOnlyWhatTheFindingsRead) {
-  const Lowered lowered = lower_as_parsed(later_module);
+TEST(ReleasingLowering, KeepsOnlyWhatTheFindingsRead) {
+  const Lowered lowered = lower_releasing(later_module);
   ASSERT_EQ(lowered.design.modules.size(), 2u);
-  // The tree keeps only its "==" links until the model is built, and nothing after.
-  EXPECT_EQ(lowered.statements_left, (std::vector<std::size_t>{0, 2}));
+  // Each module's statements go as the module is lowered, the next module's are still there.
+  EXPECT_EQ(lowered.statements_left, (std::vector<std::vector<std::size_t>>{{0, 6}, {0, 0}}));
   for (const ModuleDef& module : lowered.parsed.ast.modules) {
     EXPECT_TRUE(module.connections.empty());
     EXPECT_TRUE(module.bundle_connections.empty());
