@@ -27,13 +27,15 @@ HeaderFindings header_findings(std::string_view text, const AstFile& ast);
 // The findings in publishing order of a text whose syntax tree is `ast`: `head` must be
 // header_findings(text, ast), `parse_findings` the findings of its parse and `bundles` the tree's
 // bundle definitions; `design` the model of build_ir(ast, text), made with the text so that it
-// holds the "// drc-ignore:" codes, or of its releasing form with `drop_unread_connections`. `imported_parts` are the parts the
-// text's `use` statements brought in, in import order; a part of the text shadows an imported one
-// of the same name. Of `design` only the first module's connections change: they become the ones
-// the rule check sees, rewritten by the bundle link checks.
+// holds the "// drc-ignore:" codes, or of its releasing form with `drop_unread_connections`.
+// `imported_parts` are the parts the text's `use` statements brought in, in import order; a part of
+// the text shadows an imported one of the same name. Of `design` only the first module's
+// connections change: they become the ones the rule check sees, rewritten by the bundle link
+// checks.
 std::vector<SourceDiagnostic> build_diagnostics(const HeaderFindings& head,
                                                 const std::vector<SourceDiagnostic>& parse_findings,
-                                                const std::vector<BundleDef>& bundles, IrFile& design,
+                                                const std::vector<BundleDef>& bundles,
+                                                IrFile& design,
                                                 const std::vector<IrPart>& imported_parts);
 
 // Lets go of the connections of `module`, the model's module at `index`, that build_diagnostics

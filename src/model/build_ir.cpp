@@ -17,7 +17,8 @@ namespace {
 
 // Lowers `file`; with `spent` (then `file` itself) each module's statements are freed as they are
 // lowered and the module is shown to `lowered`.
-IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent, const ModuleLowered* lowered) {
+IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent,
+                  const ModuleLowered* lowered) {
   IrFile ir;
   ir.parts.reserve(file.parts.size());
   for (const PartDef& part : file.parts) ir.parts.push_back(lower_part(part, ir.diagnostics));
@@ -44,9 +45,12 @@ IrFile lower_file(const AstFile& file, std::string_view source, AstFile* spent, 
 
 }  // namespace
 
-IrFile build_ir(const AstFile& file, std::string_view source) { return lower_file(file, source, nullptr, nullptr); }
+IrFile build_ir(const AstFile& file, std::string_view source) {
+  return lower_file(file, source, nullptr, nullptr);
+}
 
-IrFile build_ir_releasing_statements(AstFile& file, std::string_view source, const ModuleLowered& lowered) {
+IrFile build_ir_releasing_statements(AstFile& file, std::string_view source,
+                                     const ModuleLowered& lowered) {
   return lower_file(file, source, &file, &lowered);
 }
 

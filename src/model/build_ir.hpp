@@ -23,6 +23,7 @@ using ModuleLowered = std::function<void(IrModule& module, std::size_t index)>;
 // part: each is freed as soon as it is lowered (lower_module_releasing), and each module of the
 // model is shown to `lowered` before the next is lowered, so that the caller can let go of what it
 // will not read. The rest of `file` stays as it was.
-IrFile build_ir_releasing_statements(AstFile& file, std::string_view source, const ModuleLowered& lowered);
+IrFile build_ir_releasing_statements(AstFile& file, std::string_view source,
+                                     const ModuleLowered& lowered);
 
 }  // namespace vorn

@@ -25,9 +25,8 @@ std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module(const ModuleDef&
 
 // The same for a caller done with the module's statements (plain and bundle connections), its
 // largest part: each is freed as soon as it is lowered, and both lists are left empty.
-std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module_releasing(ModuleDef& module, std::string_view source,
-                                                                          const std::set<std::string>& bundle_names,
-                                                                          const std::vector<IrPart>& parts,
-                                                                          LoweringBudget& budget);
+std::pair<IrModule, std::vector<SourceDiagnostic>> lower_module_releasing(
+    ModuleDef& module, std::string_view source, const std::set<std::string>& bundle_names,
+    const std::vector<IrPart>& parts, LoweringBudget& budget);
 
 }  // namespace vorn
