@@ -94,16 +94,17 @@ def print_ratios(sizes, unit, medians, cpus):
               f"{cpus[index] / cpus[index - 1]:.2f}")
 
 
-def keystroke(args, directory, binary):
-    print(f"keystroke -> publication ({args.runs} runs each)")
-    # One server a size, all open at once and typed into in turn, a few keystrokes each time, so
-    # that their ratio comes from one stretch of a noisy machine. The first keystroke of each turn
-    # is not counted (it finds the caches filled by another server), and each turn ends with a
-    # short wait, so the work a server does after its publication is counted with it.
+def typed_in_turn(args, directory, binary, texts, name):
+    """One server a text, all open at once and typed into in turn, a few keystrokes each time, so
+    that their ratios come from one stretch of a noisy machine. The first keystroke of each turn is
+    not counted (it finds the caches filled by another server), and each turn ends with a short
+    wait, so the work a server does after its publication is counted with it. A keystroke changes
+    a comment at the end of the text, so the findings stay the same. For each text: the seconds to
+    each publication, the server CPU seconds and page faults per keystroke, and the last findings
+    published."""
     sessions = []
-    for line_count in args.lines:
-        text = args.document(line_count)
-        server, uri = opened(binary, directory, f"keystroke{line_count}.vorn", text)
+    for index, text in enumerate(texts):
+        server, uri = opened(binary, directory, f"{name}{index}.vorn", text)
         sessions.append({"text": text, "server": server, "uri": uri, "times": [], "cpu": 0.0,
                          "faults": 0})
     turn, version = 5, 2
@@ -114,9 +115,7 @@ def keystroke(args, directory, binary):
                 if run == 0:
                     time.sleep(0.05)
                     cpu, first_fault = server.cpu(), faults(server)
-                # A keystroke changes a comment at the end of the text, so the findings stay the
-                # same.
-                elapsed, _ = server.time_to_publish(
+                elapsed, session["published"] = server.time_to_publish(
                     did_change(uri, version, text + f"// edit {version}\n"), uri)
                 version += 1
                 if run >= 0:
@@ -124,14 +123,23 @@ def keystroke(args, directory, binary):
             time.sleep(0.05)
             session["cpu"] += server.cpu() - cpu
             session["faults"] += faults(server) - first_fault
-    medians, cpus = [], []
     for session in sessions:
         session["server"].close()
-        medians.append(median_ms(session["times"]))
-        cpus.append(session["cpu"] / args.runs)
-        print(f"{len(session['text'].splitlines()):7d} lines  p50 {medians[-1]:8.2f} ms  "
-              f"min {min(session['times']) * 1000:8.2f} ms  server CPU {cpus[-1] * 1000:8.2f} ms  "
-              f"page faults {session['faults'] / args.runs:8.0f} each")
+    return [(session["times"], session["cpu"] / args.runs, session["faults"] / args.runs,
+             session["published"]) for session in sessions]
+
+
+def keystroke(args, directory, binary):
+    print(f"keystroke -> publication ({args.runs} runs each)")
+    texts = [args.document(line_count) for line_count in args.lines]
+    medians, cpus = [], []
+    for text, (times, cpu, faults_each, _) in zip(
+            texts, typed_in_turn(args, directory, binary, texts, "keystroke")):
+        medians.append(median_ms(times))
+        cpus.append(cpu)
+        print(f"{len(text.splitlines()):7d} lines  p50 {medians[-1]:8.2f} ms  "
+              f"min {min(times) * 1000:8.2f} ms  server CPU {cpu * 1000:8.2f} ms  "
+              f"page faults {faults_each:8.0f} each")
     print_ratios(args.lines, "lines", medians, cpus)
 
 
@@ -175,14 +183,9 @@ SHAPES = {"one a line": unconnected, "on one line": duplicates}
 def findings(args, directory, binary):
     print(f"keystroke -> publication of many findings ({args.runs} runs each)")
     for shape, make in SHAPES.items():
+        texts = [make(finding_count) for finding_count in args.findings]
         medians, cpus = [], []
-        for finding_count in args.findings:
-            text = make(finding_count)
-            server, uri = opened(binary, directory, f"findings{finding_count}.vorn", text)
-            times, cpu, (published,) = sample(
-                server, args.runs, lambda run: server.time_to_publish(
-                    did_change(uri, run + 2, text + f"// edit {run}\n"), uri))
-            server.close()
+        for times, cpu, _, published in typed_in_turn(args, directory, binary, texts, "findings"):
             medians.append(median_ms(times))
             cpus.append(cpu)
             print(f"{len(published['diagnostics']):7d} findings {shape:11s} "
