@@ -48,7 +48,8 @@ class Lookup {
   Lookup(const IrModule& module, const std::vector<IrPart>& parts, SharedTextPool& names)
       : module_(module), names_(names) {
     for (const IrPart& part : parts) parts_.try_emplace(part.name, &part);
-    for (const IrPort& port : module.ports) ports_.try_emplace(names.make(port.name), port.pin_type);
+    for (const IrPort& port : module.ports)
+      ports_.try_emplace(names.make(port.name), port.pin_type);
     for (const IrNet& net : module.nets) nets_.try_emplace(names.make(net.name), net.pin_type);
   }
 
@@ -60,14 +61,16 @@ class Lookup {
   std::optional<PinType> pin_type_of(const SharedText& instance_name, const SharedText& pin_name) {
     // Nodes in index order mostly take turns between the two sides of one bus pair or list.
     for (const std::optional<Answer>& answer : recent_) {
-      if (answer && answer->instance_name == instance_name && answer->pin_name == pin_name) return answer->type;
+      if (answer && answer->instance_name == instance_name && answer->pin_name == pin_name)
+        return answer->type;
     }
     recent_[1] = std::move(recent_[0]);
     recent_[0] = Answer{instance_name, pin_name, find_pin_type(instance_name, pin_name)};
     return recent_[0]->type;
   }
 
-  std::optional<PinType> find_pin_type(const SharedText& instance_name, const SharedText& pin_name) {
+  std::optional<PinType> find_pin_type(const SharedText& instance_name,
+                                       const SharedText& pin_name) {
     const auto& instances = instances_by_name();
     auto instance = instances.find(instance_name);
     if (instance == instances.end()) return std::nullopt;
@@ -75,7 +78,8 @@ class Lookup {
     if (found == nullptr) return std::nullopt;
     auto [pins, fresh] = pins_.try_emplace(found);
     if (fresh) {
-      for (const IrPin& pin : found->pins) pins->second.try_emplace(names_.make(pin.name), pin.pin_type);
+      for (const IrPin& pin : found->pins)
+        pins->second.try_emplace(names_.make(pin.name), pin.pin_type);
     }
     auto pin = pins->second.find(pin_name);
     if (pin == pins->second.end()) return std::nullopt;
@@ -129,7 +133,8 @@ class Lookup {
 
   const IrModule& module_;
   SharedTextPool& names_;
-  std::array<std::optional<Answer>, 2> recent_;  // the last two answers of `pin_type_of`, latest first
+  // The last two answers of `pin_type_of`, latest first.
+  std::array<std::optional<Answer>, 2> recent_;
   std::unordered_map<std::string_view, const IrPart*> parts_;
   mutable std::unordered_map<SharedText, const IrInstance*> instances_;
   mutable bool instances_built_ = false;
@@ -516,7 +521,9 @@ std::vector<std::string> output_labels(const std::vector<NetNode>& members, cons
   return labels;
 }
 
-bool debug_text_order(const NetNode& a, const NetNode& b) { return compare_node_debug(a, b) < 0; }
+bool debug_text_order(const NetNode& a, const NetNode& b) {
+  return compare_node_debug(a, b) < 0;
+}
 
 std::vector<SourceDiagnostic> run_drc(const IrModule& module, const std::vector<IrPart>& parts,
                                       const DrcOptions& options) {

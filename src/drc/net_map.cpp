@@ -64,7 +64,8 @@ void for_each_name(Node& node, Visit visit) {
   std::visit(
       [&visit](auto& n) {
         using N = std::decay_t<decltype(n)>;
-        if constexpr (std::is_same_v<N, NetNode::InstancePin> || std::is_same_v<N, NetNode::InstanceArrayPin>) {
+        if constexpr (std::is_same_v<N, NetNode::InstancePin> ||
+                      std::is_same_v<N, NetNode::InstanceArrayPin>) {
           visit(n.instance_name), visit(n.pin_name);
         } else if constexpr (std::is_same_v<N, NetNode::InstanceBundleSignal>) {
           visit(n.instance_name), visit(n.bundle_port), visit(n.signal_name);
@@ -244,13 +245,15 @@ NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts,
     instance_parts.push_back(it == part_by_name.end() ? nullptr : it->second);
     if (instance_parts.back() != nullptr) pins += instance_parts.back()->pins.size();
   }
-  const std::size_t declared = pins + module.ports.size() + module.nets.size() + 2 * module.net_taps.size();
+  const std::size_t declared =
+      pins + module.ports.size() + module.nets.size() + 2 * module.net_taps.size();
   // Connection endpoints mostly name nodes already there, so the slot table, which is written
   // whole, is sized for the declared nodes and grows as others come. The lists get room for one
   // node per endpoint besides: memory not written costs nothing, and a map of a million nodes
   // grown step by step would be copied each time.
   std::size_t endpoints = 0;
-  for (const IrConnection& connection : module.connections) endpoints += connection.from.size() + connection.to.size();
+  for (const IrConnection& connection : module.connections)
+    endpoints += connection.from.size() + connection.to.size();
 
   NetMap map;
   map.parent.reserve(declared + endpoints);
@@ -265,11 +268,14 @@ NetMap build_net_map(const IrModule& module, const std::vector<IrPart>& parts,
     if (instance_parts[i] == nullptr) continue;
     const SharedText instance = names.make(module.instances[i].name);
     for (const IrPin& pin : instance_parts[i]->pins) {
-      pin_nodes.push_back(insert_node(map, NetNode{NetNode::InstancePin{instance, names.make(pin.name)}}));
+      pin_nodes.push_back(
+          insert_node(map, NetNode{NetNode::InstancePin{instance, names.make(pin.name)}}));
     }
   }
-  for (const IrPort& port : module.ports) insert_node(map, NetNode{NetNode::Port{names.make(port.name)}});
-  for (const IrNet& net : module.nets) insert_node(map, NetNode{NetNode::Net{names.make(net.name)}});
+  for (const IrPort& port : module.ports)
+    insert_node(map, NetNode{NetNode::Port{names.make(port.name)}});
+  for (const IrNet& net : module.nets)
+    insert_node(map, NetNode{NetNode::Net{names.make(net.name)}});
   for (const IrNetTap& tap : module.net_taps) {
     const std::size_t tap_pin =
         insert_node(map, NetNode{NetNode::InstancePin{names.make(tap.id), SharedText("pin")}});

@@ -60,7 +60,8 @@ std::uint64_t pair_nodes(const ConnectionEndpoint& left, const ConnectionEndpoin
 
 // How many connections one accepted pair makes, by the same rules that make them.
 std::uint64_t pair_connections(const ConnectionEndpoint& left, const ConnectionEndpoint& right) {
-  if (const auto* bus = std::get_if<BusEndpoint>(&left); bus != nullptr && std::holds_alternative<BusEndpoint>(right)) {
+  if (const auto* bus = std::get_if<BusEndpoint>(&left);
+      bus != nullptr && std::holds_alternative<BusEndpoint>(right)) {
     return bus_width(*bus);
   }
   if (const auto* bulk = std::get_if<BulkEndpoint>(&left)) return bulk->instances.size();
@@ -103,7 +104,8 @@ class NodeMaker {
           if constexpr (std::is_same_v<E, InstancePinRef>) {
             nodes.push_back(NetNode{NetNode::InstancePin{name(e.instance), name(e.pin)}});
           } else if constexpr (std::is_same_v<E, ArrayPinRef>) {
-            nodes.push_back(NetNode{NetNode::InstanceArrayPin{name(e.instance), name(e.pin), e.index}});
+            nodes.push_back(
+                NetNode{NetNode::InstanceArrayPin{name(e.instance), name(e.pin), e.index}});
           } else if constexpr (std::is_same_v<E, BulkEndpoint>) {
             nodes.reserve(e.instances.size());
             const SharedText pin = name(e.pin);
@@ -116,8 +118,8 @@ class NodeMaker {
             const SharedText instance = name(e.instance);
             const SharedText pin = name(e.pin);
             for (std::uint64_t k = 0; k < width; ++k) {
-              nodes.push_back(NetNode{
-                  NetNode::InstanceArrayPin{instance, pin, bus_index(e, static_cast<std::uint32_t>(k))}});
+              nodes.push_back(NetNode{NetNode::InstanceArrayPin{
+                  instance, pin, bus_index(e, static_cast<std::uint32_t>(k))}});
             }
           } else if (ports_.contains(e.name) || !nets_.contains(e.name)) {
             nodes.push_back(NetNode{NetNode::Port{name(e.name)}});
@@ -137,9 +139,10 @@ class NodeMaker {
 
 // Lowers `statements`; with `spent` (then `statements` itself) each statement is freed once its
 // connections are made, and the list at the end.
-std::vector<IrConnection> lower(const std::vector<Connection>& statements, const std::vector<PortDef>& ports,
-                                const std::vector<NetDef>& nets, LoweringBudget& budget,
-                                std::vector<SourceDiagnostic>& diagnostics, std::vector<Connection>* spent) {
+std::vector<IrConnection> lower(const std::vector<Connection>& statements,
+                                const std::vector<PortDef>& ports, const std::vector<NetDef>& nets,
+                                LoweringBudget& budget, std::vector<SourceDiagnostic>& diagnostics,
+                                std::vector<Connection>* spent) {
   // First the checks of every statement, so that one over the budget makes nothing at all; then
   // the connections of the pairs that passed, their list made at its full size at once.
   struct Pair {
@@ -178,7 +181,8 @@ std::vector<IrConnection> lower(const std::vector<Connection>& statements, const
     }
     if (nodes > max_file_endpoint_nodes - budget.endpoint_nodes) {
       // A statement that would fit in an empty file is refused for what the file already has.
-      std::string message = "connection statement would make " + std::to_string(nodes) + " endpoints";
+      std::string message =
+          "connection statement would make " + std::to_string(nodes) + " endpoints";
       if (nodes <= max_file_endpoint_nodes) {
         message += "; the file already has " + std::to_string(budget.endpoint_nodes);
       }
@@ -194,8 +198,8 @@ std::vector<IrConnection> lower(const std::vector<Connection>& statements, const
   NodeMaker make(ports, nets);
   std::vector<IrConnection> connections;
   connections.reserve(connection_count);
-  for (std::size_t k = 0; k < accepted.size(); ++k) {
-    const auto [index, i] = accepted[k];
+  for (std::size_t at = 0; at < accepted.size(); ++at) {
+    const auto [index, i] = accepted[at];
     const Connection& source = statements[index];
     Statement statement{source, connections};
     const ConnectionEndpoint& left = source.endpoints[i];
@@ -209,9 +213,10 @@ std::vector<IrConnection> lower(const std::vector<Connection>& statements, const
       const SharedText right_instance = make.name(right_bus->instance);
       const SharedText right_pin = make.name(right_bus->pin);
       for (std::uint32_t k = 0; k < width; ++k) {
-        statement.add(
-            NodeList(NetNode{NetNode::InstanceArrayPin{left_instance, left_pin, bus_index(*left_bus, k)}}),
-            NodeList(NetNode{NetNode::InstanceArrayPin{right_instance, right_pin, bus_index(*right_bus, k)}}));
+        statement.add(NodeList(NetNode{NetNode::InstanceArrayPin{left_instance, left_pin,
+                                                                 bus_index(*left_bus, k)}}),
+                      NodeList(NetNode{NetNode::InstanceArrayPin{right_instance, right_pin,
+                                                                 bus_index(*right_bus, k)}}));
       }
     } else if (std::holds_alternative<BulkEndpoint>(left)) {
       const NodeList to = make.nodes(right);
@@ -222,7 +227,7 @@ std::vector<IrConnection> lower(const std::vector<Connection>& statements, const
     } else {
       statement.add(make.nodes(left), make.nodes(right));
     }
-    if (spent != nullptr && (k + 1 == accepted.size() || accepted[k + 1].statement != index)) {
+    if (spent != nullptr && (at + 1 == accepted.size() || accepted[at + 1].statement != index)) {
       (*spent)[index] = Connection{};
     }
   }
@@ -234,8 +239,7 @@ std::vector<IrConnection> lower(const std::vector<Connection>& statements, const
 
 std::vector<IrConnection> lower_connections(const std::vector<Connection>& statements,
                                             const std::vector<PortDef>& ports,
-                                            const std::vector<NetDef>& nets,
-                                            LoweringBudget& budget,
+                                            const std::vector<NetDef>& nets, LoweringBudget& budget,
                                             std::vector<SourceDiagnostic>& diagnostics) {
   return lower(statements, ports, nets, budget, diagnostics, nullptr);
 }

@@ -22,17 +22,20 @@ namespace {
 // The steps run in a fixed order, each appending its findings to the one list, so the findings
 // follow this order. With `spent` (then `module` itself) the statements are freed as they are
 // lowered: the steps that only read them run first, their findings kept for their places.
-std::pair<IrModule, std::vector<SourceDiagnostic>> lower(const ModuleDef& module, std::string_view source,
+std::pair<IrModule, std::vector<SourceDiagnostic>> lower(const ModuleDef& module,
+                                                         std::string_view source,
                                                          const std::set<std::string>& bundle_names,
-                                                         const std::vector<IrPart>& parts, LoweringBudget& budget,
-                                                         ModuleDef* spent) {
+                                                         const std::vector<IrPart>& parts,
+                                                         LoweringBudget& budget, ModuleDef* spent) {
   std::vector<SourceDiagnostic> flow_findings;  // flow nodes named in a connection statement
   check_flow_nodes_in_connections(module.flow_nodes, module.connections, flow_findings);
   std::vector<SourceDiagnostic> note_findings;
   std::vector<IrNote> statement_notes = lower_connection_notes(module.connections, note_findings);
-  auto statements = [&](std::vector<Connection> ModuleDef::*list, std::vector<SourceDiagnostic>& diagnostics) {
+  auto statements = [&](std::vector<Connection> ModuleDef::*list,
+                        std::vector<SourceDiagnostic>& diagnostics) {
     return spent != nullptr
-               ? lower_connections_releasing(spent->*list, module.ports, module.nets, budget, diagnostics)
+               ? lower_connections_releasing(spent->*list, module.ports, module.nets, budget,
+                                             diagnostics)
                : lower_connections(module.*list, module.ports, module.nets, budget, diagnostics);
   };
 

@@ -47,7 +47,8 @@ std::size_t escape_char(std::string_view text, std::size_t& i, char* out) {
   }
   if (c.value < 0x20 || (c.value >= 0x7f && c.value <= 0x9f)) {
     char buffer[max_escape + 1];
-    const int length = std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c.value));
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c.value));
     std::copy(buffer, buffer + length, out);
     return static_cast<std::size_t>(length);
   }
@@ -135,7 +136,8 @@ std::strong_ordering compare_quoted(const SharedText& a, const SharedText& b) {
   }
 }
 
-std::strong_ordering compare_fields(std::initializer_list<std::pair<const SharedText*, const SharedText*>> fields) {
+std::strong_ordering compare_fields(
+    std::initializer_list<std::pair<const SharedText*, const SharedText*>> fields) {
   for (const auto& [a, b] : fields) {
     if (const auto order = compare_quoted(*a, *b); order != 0) return order;
   }
@@ -192,7 +194,9 @@ const NetNode& NodeList::at(std::size_t index) const {
   return begin()[index];
 }
 
-bool operator==(const NodeList& a, const NodeList& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
+bool operator==(const NodeList& a, const NodeList& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 std::string node_display(const NetNode& node) {
   return std::visit(
@@ -203,7 +207,8 @@ std::string node_display(const NetNode& node) {
         if constexpr (std::is_same_v<N, NetNode::InstancePin>) {
           add(n.instance_name), add("."), add(n.pin_name);
         } else if constexpr (std::is_same_v<N, NetNode::InstanceArrayPin>) {
-          add(n.instance_name), add("."), add(n.pin_name), add("["), add(std::to_string(n.index)), add("]");
+          add(n.instance_name), add("."), add(n.pin_name), add("["), add(std::to_string(n.index)),
+              add("]");
         } else if constexpr (std::is_same_v<N, NetNode::InstanceBundleSignal>) {
           add(n.instance_name), add("."), add(n.bundle_port), add("."), add(n.signal_name);
         } else if constexpr (std::is_same_v<N, NetNode::Port>) {
@@ -285,7 +290,8 @@ std::size_t node_hash(const NetNode& node) {
         } else if constexpr (std::is_same_v<N, NetNode::InstanceArrayPin>) {
           seed = mix(mix(mix(seed, n.instance_name.hash()), n.pin_name.hash()), n.index);
         } else if constexpr (std::is_same_v<N, NetNode::InstanceBundleSignal>) {
-          seed = mix(mix(mix(seed, n.instance_name.hash()), n.bundle_port.hash()), n.signal_name.hash());
+          seed = mix(mix(mix(seed, n.instance_name.hash()), n.bundle_port.hash()),
+                     n.signal_name.hash());
         } else {
           seed = mix(seed, n.name.hash());
         }

@@ -22,7 +22,9 @@ class FileBuilder final : public FileItemSink {
   FileBuilder(const LineIndex& lines, ParseResult& result)
       : lines_(lines), result_(result), kept_(result.diagnostics.size()) {}
 
-  void item(ParseNode node) override { build_file_item(node, lines_, result_.ast, result_.diagnostics); }
+  void item(ParseNode node) override {
+    build_file_item(node, lines_, result_.ast, result_.diagnostics);
+  }
   void reset() override {
     result_.ast = AstFile{};
     result_.diagnostics.resize(kept_);
@@ -121,7 +123,8 @@ ParseResult parse_source(std::string_view text, const LineIndex& lines) {
 
   const SyntaxError& error = *failed;
   std::uint64_t offset = std::min<std::uint64_t>(error.position, text.size());
-  Span at{offset, offset, static_cast<std::uint32_t>(error.line), static_cast<std::uint32_t>(error.column)};
+  Span at{offset, offset, static_cast<std::uint32_t>(error.line),
+          static_cast<std::uint32_t>(error.column)};
   result.diagnostics.push_back(diagnostic_error_owned(format_syntax_error(error), at, "E001"));
 
   std::optional<std::uint64_t> resume = find_resume_point(text, offset);

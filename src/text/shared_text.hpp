@@ -38,7 +38,7 @@ class SharedText {
 
   // Whether both are one shared block: equal without reading the text.
   bool shares_block_with(const SharedText& other) const noexcept {
-    return is_shared() && block() == other.block();
+    return is_shared() && other.is_shared() && block() == other.block();
   }
 
   friend bool operator==(const SharedText& a, const SharedText& b) noexcept {

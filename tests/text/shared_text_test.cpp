@@ -1,4 +1,5 @@
 // Shared texts: short ones in place, long ones in one block that every copy refers to.
+#include <cstring>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -49,6 +50,14 @@ TEST(SharedText, CopiesOfALongTextShareOneBlock) {
   EXPECT_FALSE(SharedText("short").shares_block_with(SharedText("short")));
   EXPECT_FALSE(name.shares_block_with(SharedText(name.view())));  // equal, but made apart
   EXPECT_EQ(name, SharedText(name.view()));
+
+  // A short text whose bytes happen to spell the block's address is still another text.
+  char address[sizeof(void*)];
+  std::memcpy(address, &name, sizeof address);
+  const SharedText look_alike(std::string_view(address, sizeof address));
+  EXPECT_FALSE(look_alike.shares_block_with(name));
+  EXPECT_FALSE(name.shares_block_with(look_alike));
+  EXPECT_NE(name, look_alike);
 }
 
 TEST(SharedText, ComparesAndHashesByContent) {
