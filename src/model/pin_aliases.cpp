@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "model/net_node.hpp"
+
 namespace vorn {
 
 namespace {
@@ -75,12 +77,6 @@ PinAliasMap collect_pin_aliases(const IrModule& module) {
     aliases.insert_or_assign(instance.name, std::move(entry));
   }
   return aliases;
-}
-
-void resolve_pin_aliases(const PinAliasMap& aliases, NetNode& node) {
-  const auto [instance_name, pin_name] = pin_names(node);
-  if (instance_name == nullptr) return;
-  if (const SharedText* pin = renamed_pin(aliases, *instance_name, *pin_name)) *pin_name = *pin;
 }
 
 void resolve_module_pin_aliases(IrModule& module) {

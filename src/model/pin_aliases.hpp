@@ -6,7 +6,6 @@
 #include <string>
 
 #include "model/ir_module.hpp"
-#include "model/net_node.hpp"
 #include "text/shared_text.hpp"
 
 namespace vorn {
@@ -24,12 +23,10 @@ using PinAliasMap = std::map<std::string, InstanceAliases, std::less<>>;
 // Where several pins share an alias, the first of them in pin-name order takes it.
 PinAliasMap collect_pin_aliases(const IrModule& module);
 
-// When `node` is a pin of an instance in `aliases` and names one of its aliases (and no pin of that
-// name has an alias of its own), the node is renamed to the aliased pin. Other nodes stay.
-void resolve_pin_aliases(const PinAliasMap& aliases, NetNode& node);
-
-// Applies resolve_pin_aliases to every endpoint of the module's electrical connections; bundle
-// connections keep their names as written. Each distinct pair of names is looked up once.
+// Renames every endpoint of the module's electrical connections that is a pin of an instance with
+// aliases and names one of them (and no pin of that name has an alias of its own) to the aliased
+// pin. Other nodes, and bundle connections, keep their names as written. Each distinct pair of
+// names is looked up once.
 void resolve_module_pin_aliases(IrModule& module);
 
 }  // namespace vorn
