@@ -30,44 +30,45 @@ std::size_t closing_quote(std::string_view text, std::size_t open) {
   }
 }
 
-// The end of the bytes from `at` that a string token holds as they are: the first backslash or
-// control character, or the end. Steps eight bytes at a time while none is among them.
-std::size_t plain_run_end(std::string_view raw, std::size_t at) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
-  constexpr std::uint64_t backslashes = ones * '\\';
-  while (at + 8 <= raw.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, raw.data() + at, 8);
-    // The high bit of a byte is set where it is a backslash or below 0x20 (and possibly above
-    // such a byte, which the byte loop below then finds first).
-    const std::uint64_t not_backslash = word ^ backslashes;
-    const std::uint64_t stops =
-        ((not_backslash - ones) & ~not_backslash) | ((word - ones * 0x20) & ~word);
-    if ((stops & high_bits) != 0) break;
-    at += 8;
-  }
-  while (at < raw.size() && raw[at] != '\\' && static_cast<unsigned char>(raw[at]) >= 0x20) ++at;
-  return at;
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+
+// The high bit of each byte of `word` that equals `c` is set (and possibly of a byte above one
+// that does, which a byte loop then finds first).
+constexpr std::uint64_t bytes_equal(std::uint64_t word, char c) {
+  const std::uint64_t other = word ^ (ones * static_cast<unsigned char>(c));
+  return (other - ones) & ~other;
 }
 
-// The first quote or backslash at or after `at`, or the end: where a string may end. Steps as
-// plain_run_end does.
-std::size_t string_run_end(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+// The first byte from `at` on for which `stop` holds, or the end. Steps eight bytes at a time
+// while `stops` (the high bits of the bytes of a word that may stop, as `bytes_equal` sets them)
+// finds none among them.
+template <class WordStops, class ByteStops>
+std::size_t run_end(std::string_view text, std::size_t at, WordStops stops, ByteStops stop) {
   constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
   while (at + 8 <= text.size()) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
-    const std::uint64_t not_quote = word ^ (ones * '"');
-    const std::uint64_t not_backslash = word ^ (ones * '\\');
-    const std::uint64_t stops =
-        ((not_quote - ones) & ~not_quote) | ((not_backslash - ones) & ~not_backslash);
-    if ((stops & high_bits) != 0) break;
+    if ((stops(word) & high_bits) != 0) break;
     at += 8;
   }
-  while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
+  while (at < text.size() && !stop(static_cast<unsigned char>(text[at]))) ++at;
   return at;
+}
+
+// The end of the bytes from `at` that a string token holds as they are: the first backslash or
+// control character, or the end.
+std::size_t plain_run_end(std::string_view raw, std::size_t at) {
+  return run_end(
+      raw, at,
+      [](std::uint64_t word) { return bytes_equal(word, '\\') | ((word - ones * 0x20) & ~word); },
+      [](unsigned char c) { return c == '\\' || c < 0x20; });
+}
+
+// The first quote or backslash from `at` on, or the end: where a string may end.
+std::size_t string_run_end(std::string_view text, std::size_t at) {
+  return run_end(
+      text, at, [](std::uint64_t word) { return bytes_equal(word, '"') | bytes_equal(word, '\\'); },
+      [](unsigned char c) { return c == '"' || c == '\\'; });
 }
 
 // The characters of a string token between its quotes, decoded; nothing for anything the library
