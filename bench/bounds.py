@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Hostile documents through the server binary: for each, the time from sending
-"textDocument/didOpen" to its "textDocument/publishDiagnostics", the peak resident memory of the
-server process, and whether a request sent after the didOpen is still answered. One fresh server
-per document, under an 8 GB address-space limit so a runaway cannot take the machine with it.
+"textDocument/didOpen" to its "textDocument/publishDiagnostics", the CPU seconds and peak resident
+memory of the server process, and whether a request sent after the didOpen is still answered. One
+fresh server per document, under an 8 GB address-space limit so a runaway cannot take the machine
+with it. Given several binaries, each document is run on each in turn, so that they are compared
+over one stretch of a noisy machine.
 
 The documents ask for far more endpoints or drawn points than they are allowed (connection
 statements over bus ranges and bracketed lists, patterns of large polygons and texts), make the
@@ -12,7 +14,7 @@ nodes from a small text and so runs the whole pipeline, design rule check includ
 edge. The documents of long names make close to a million endpoints that each name an instance of
 up to 16,000 characters.
 
-Usage: bench/bounds.py [--binary build/release/vorn-lsp] [--only NAME ...]
+Usage: bench/bounds.py [--binary build/release/vorn-lsp ...] [--only NAME ...]
 """
 
 import argparse
@@ -125,7 +127,7 @@ EIGHT_GB = 8_000_000 * 1024
 
 def measure(binary, text):
     """Seconds to the publish (None when the server died first), the findings by code, whether the
-    request after the didOpen was answered, the peak RSS in MiB and the exit status."""
+    request after the didOpen was answered, and how the server finished (`Finished`)."""
     server = Server(binary, address_limit=EIGHT_GB)
     server.initialize()
     uri = "file:///tmp/vorn-bench-bounds/doc.vorn"
@@ -148,27 +150,33 @@ def measure(binary, text):
                 break
     except (RuntimeError, BrokenPipeError):
         pass  # the server died
-    status, peak, _ = server.finish()
-    return elapsed, codes, answered, peak / 2**20, status
+    return elapsed, codes, answered, server.finish()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "vorn-lsp"))
+    parser.add_argument("--binary", nargs="+",
+                        default=[os.path.join(ROOT, "build", "release", "vorn-lsp")])
     parser.add_argument("--only", nargs="*", help="names of the documents to run")
     args = parser.parse_args()
-    if not os.access(args.binary, os.X_OK):
-        sys.exit(f"no server binary at {args.binary}: build the release preset first")
-    print(f"{'document':32} {'size':>8} {'publish s':>10} {'peak MiB':>9} {'answered':>8}  "
-          f"exit  findings")
+    for binary in args.binary:
+        if not os.access(binary, os.X_OK):
+            sys.exit(f"no server binary at {binary}: build the release preset first")
+    for number, binary in enumerate(args.binary, 1):
+        print(f"server {number}: {binary}")
+    print(f"{'document':32} {'server':>6} {'size':>8} {'publish s':>10} {'CPU s':>7} {'peak MiB':>9} "
+          f"{'answered':>8}  exit  findings")
     for name, text in documents().items():
         if args.only and name not in args.only:
             continue
-        elapsed, codes, answered, peak, status = measure(args.binary, text)
-        shown = "died" if elapsed is None else f"{elapsed:.3f}"
-        findings = ", ".join(f"{code} x{n}" for code, n in sorted(codes.items(), key=str))
-        print(f"{name:32} {len(text.encode()):>8} {shown:>10} {peak:>9.0f} {str(answered):>8}  "
-              f"{status:>4}  {findings}")
+        for number, binary in enumerate(args.binary, 1):
+            elapsed, codes, answered, finished = measure(binary, text)
+            shown = "died" if elapsed is None else f"{elapsed:.3f}"
+            findings = ", ".join(f"{code} x{n}" for code, n in sorted(codes.items(), key=str))
+            print(f"{name:32} {number:>6} {len(text.encode()):>8} {shown:>10} {finished.cpu:>7.2f} "
+                  f"{finished.peak / 2**20:>9.0f} {str(answered):>8}  {finished.status:>4}  "
+                  f"{findings}")
+            sys.stdout.flush()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ Usage: bench/didopen.py [--binary build/release/vorn-lsp] [--runs 15] [--lines 1
 """
 
 import argparse
+import collections
 import glob
 import json
 import os
@@ -52,6 +53,9 @@ def document(line_count):
         lines += module(index, 20)
         index += 1
     return "\n".join(lines) + "\n"
+
+
+Finished = collections.namedtuple("Finished", "status peak cpu errors")
 
 
 class Server:
@@ -172,7 +176,8 @@ class Server:
 
     def finish(self):
         """Shuts the server down if it still runs and waits for it: its exit status, its peak RSS
-        in bytes and what it wrote to standard error."""
+        in bytes, the CPU seconds of all its threads (user and system, counted by the kernel even
+        when it died) and what it wrote to standard error."""
         try:
             self.send({"jsonrpc": "2.0", "id": "bye", "method": "shutdown"})
             self.send({"jsonrpc": "2.0", "method": "exit"})
@@ -183,7 +188,8 @@ class Server:
         errors = self.proc.stderr.read().decode(errors="replace").strip()
         _, status, usage = os.wait4(self.proc.pid, 0)
         self.proc.returncode = os.waitstatus_to_exitcode(status)
-        return self.proc.returncode, usage.ru_maxrss * 1024, errors
+        return Finished(self.proc.returncode, usage.ru_maxrss * 1024,
+                        usage.ru_utime + usage.ru_stime, errors)
 
 
 def measure(binary, line_count, runs, directory):

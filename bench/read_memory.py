@@ -63,8 +63,8 @@ def run(binary, frame, size, limit_mib, large_uri):
                 break
     except (RuntimeError, BrokenPipeError, json.JSONDecodeError):
         pass  # the server died
-    status, peak, errors = server.finish()
-    return peak, status, seen, answered, errors
+    finished = server.finish()
+    return finished.peak, finished.status, seen, answered, finished.errors
 
 
 def main():
